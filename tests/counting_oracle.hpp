@@ -1,0 +1,45 @@
+#pragma once
+
+// An independent answer to the finder's question, by counting rather than by
+// exclusive-or: sort a copy, walk the runs, keep the values whose run is odd.
+// Slow and allocating, which is fine for a test oracle.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+// The values of `list` that occur an odd number of times, in ascending order.
+inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
+  std::vector<std::int32_t> sorted(list.begin(), list.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::int32_t> odd;
+  for (auto run = sorted.begin(); run != sorted.end();) {
+    const auto run_end = std::upper_bound(run, sorted.end(), *run);
+    if ((run_end - run) % 2 != 0) {
+      odd.push_back(*run);
+    }
+    run = run_end;
+  }
+  return odd;
+}
+
+// The two odd-occurring values, the one with the lowest differing bit set
+// first, or nullopt when the list does not hold exactly two of them. The bit
+// is found by testing one position after another, not by the finder's means.
+inline std::optional<std::pair<std::int32_t, std::int32_t>>
+counting_oracle(std::span<const std::int32_t> list) {
+  const std::vector<std::int32_t> odd = odd_occurring_values(list);
+  if (odd.size() != 2) {
+    return std::nullopt;
+  }
+  const auto a = static_cast<std::uint32_t>(odd[0]);
+  const auto b = static_cast<std::uint32_t>(odd[1]);
+  for (std::uint32_t bit = 1;; bit <<= 1U) {
+    if ((a & bit) != (b & bit)) {
+      return (a & bit) != 0 ? std::pair{odd[0], odd[1]} : std::pair{odd[1], odd[0]};
+    }
+  }
+}
