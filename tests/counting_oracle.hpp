@@ -14,12 +14,14 @@
 // The values of `list` that occur an odd number of times, in ascending order.
 inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
   std::vector<std::int32_t> sorted(list.begin(), list.end());
-  std::sort(sorted.begin(), sorted.end());
+  std::ranges::sort(sorted);
   std::vector<std::int32_t> odd;
   for (auto run = sorted.begin(); run != sorted.end();) {
-    const auto run_end = std::upper_bound(run, sorted.end(), *run);
+    const std::int32_t value = *run;
+    const auto run_end =
+        std::find_if(run, sorted.end(), [value](std::int32_t v) { return v != value; });
     if ((run_end - run) % 2 != 0) {
-      odd.push_back(*run);
+      odd.push_back(value);
     }
     run = run_end;
   }
@@ -29,8 +31,8 @@ inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32
 // The two odd-occurring values, the one with the lowest differing bit set
 // first, or nullopt when the list does not hold exactly two of them. The bit
 // is found by testing one position after another, not by the finder's means.
-inline std::optional<std::pair<std::int32_t, std::int32_t>>
-counting_oracle(std::span<const std::int32_t> list) {
+inline std::optional<std::pair<std::int32_t, std::int32_t>> counting_oracle(
+    std::span<const std::int32_t> list) {
   const std::vector<std::int32_t> odd = odd_occurring_values(list);
   if (odd.size() != 2) {
     return std::nullopt;

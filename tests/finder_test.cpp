@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -64,12 +65,8 @@ void PrintTo(const finder_case& c, std::ostream* out) { *out << c.name; }
 // The compiler checks every case: the finder is constexpr, and this runs it
 // in a constant expression, where undefined behaviour is a compile error.
 constexpr bool all_cases_hold() {
-  for (const finder_case& c : cases) {
-    if (find_odd_pair(c.list) != c.expected) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(
+      cases, [](const finder_case& c) { return find_odd_pair(c.list) == c.expected; });
 }
 static_assert(all_cases_hold());
 

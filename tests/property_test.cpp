@@ -49,8 +49,8 @@ TEST(finder_property, agrees_with_counting_oracle_on_random_valid_lists) {
     const std::vector<std::int32_t> list = random_valid_list(rng);
     const auto expected = counting_oracle(list);
     ASSERT_TRUE(expected.has_value()) << "generator broke the invariant, seed " << seed;
-    ASSERT_EQ(find_odd_pair(list), expected) << "seed " << seed << ", " << list.size()
-                                             << " elements";
+    ASSERT_EQ(find_odd_pair(list), expected)
+        << "seed " << seed << ", " << list.size() << " elements";
   }
 }
 
