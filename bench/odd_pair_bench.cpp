@@ -1,0 +1,112 @@
+// The finder against the floor it cannot beat (one XOR pass) and against
+// what a user might write instead (a hash table, or a sort), over the same
+// seeded lists that meet the finder's precondition.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "counting_oracle.hpp"
+#include "odd_pair.hpp"
+
+namespace {
+
+using odd_pair = std::optional<std::pair<std::int32_t, std::int32_t>>;
+
+// n elements: n / 2 - 1 random pairs and two distinct odd values, shuffled.
+// Made once per size and shared by every benchmark.
+std::span<const std::int32_t> seeded_list(std::int64_t size) {
+  static std::map<std::int64_t, std::vector<std::int32_t>> lists;
+  auto [entry, made] = lists.try_emplace(size);
+  std::vector<std::int32_t>& list = entry->second;
+  if (made) {
+    std::mt19937 rng(static_cast<std::uint32_t>(size));
+    auto draw = [&rng] { return static_cast<std::int32_t>(rng()); };
+    list.reserve(static_cast<std::size_t>(size));
+    while (list.size() + 2 < static_cast<std::size_t>(size)) {
+      list.insert(list.end(), 2, draw());
+    }
+    const std::int32_t first_odd = draw();
+    std::int32_t second_odd = draw();
+    while (second_odd == first_odd) {
+      second_odd = draw();
+    }
+    list.push_back(first_odd);
+    list.push_back(second_odd);
+    std::shuffle(list.begin(), list.end(), rng);
+  }
+  return list;
+}
+
+std::int32_t xor_fold(std::span<const std::int32_t> list) noexcept {
+  std::int32_t combined_xor = 0;
+  for (const std::int32_t element : list) {
+    combined_xor ^= element;
+  }
+  return combined_xor;
+}
+
+// The obvious alternative: count every value, keep the odd ones.
+odd_pair hash_count(std::span<const std::int32_t> list) {
+  std::unordered_map<std::int32_t, std::size_t> counts;
+  for (const std::int32_t element : list) {
+    ++counts[element];
+  }
+  std::vector<std::int32_t> odd;
+  for (const auto& [value, count] : counts) {
+    if (count % 2 != 0) {
+      odd.push_back(value);
+    }
+  }
+  if (odd.size() != 2) {
+    return std::nullopt;
+  }
+  const auto low_bit = std::countr_zero(static_cast<std::uint32_t>(odd[0] ^ odd[1]));
+  const bool first_has_it = ((static_cast<std::uint32_t>(odd[0]) >> low_bit) & 1U) != 0;
+  return first_has_it ? std::pair{odd[0], odd[1]} : std::pair{odd[1], odd[0]};
+}
+
+template <auto find>
+void run(benchmark::State& state) {
+  const std::span<const std::int32_t> list = seeded_list(state.range(0));
+  for (auto _ : state) {
+    auto result = find(list);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(list.size_bytes()));
+}
+
+void BM_find_odd_pair(benchmark::State& state) { run<find_odd_pair>(state); }
+void BM_xor_fold(benchmark::State& state) { run<xor_fold>(state); }
+void BM_hash_count(benchmark::State& state) { run<hash_count>(state); }
+// Sorting a copy and scanning its runs is what the test oracle does.
+void BM_sort_scan(benchmark::State& state) { run<counting_oracle>(state); }
+
+// 4 KiB and 64 KiB stay in the core's caches, 4 MiB in the shared one;
+// 256 MiB is far out of cache, where memory bandwidth is the floor.
+void sizes(benchmark::internal::Benchmark* bench) {
+  for (const int log2_size : {10, 14, 20, 26}) {
+    bench->Arg(std::int64_t{1} << log2_size);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_find_odd_pair)->Apply(sizes);
+BENCHMARK(BM_xor_fold)->Apply(sizes);
+BENCHMARK(BM_sort_scan)->Apply(sizes);
+// Last: freeing its tables leaves the allocator work that would land in the
+// timing of whatever ran next.
+BENCHMARK(BM_hash_count)->Apply(sizes);
+
+BENCHMARK_MAIN();
