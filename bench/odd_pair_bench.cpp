@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -68,12 +67,7 @@ odd_pair hash_count(std::span<const std::int32_t> list) {
       odd.push_back(value);
     }
   }
-  if (odd.size() != 2) {
-    return std::nullopt;
-  }
-  const auto low_bit = std::countr_zero(static_cast<std::uint32_t>(odd[0] ^ odd[1]));
-  const bool first_has_it = ((static_cast<std::uint32_t>(odd[0]) >> low_bit) & 1U) != 0;
-  return first_has_it ? std::pair{odd[0], odd[1]} : std::pair{odd[1], odd[0]};
+  return in_split_bit_order(odd);
 }
 
 template <auto find>

@@ -28,12 +28,12 @@ inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32
   return odd;
 }
 
-// The two odd-occurring values, the one with the lowest differing bit set
-// first, or nullopt when the list does not hold exactly two of them. The bit
-// is found by testing one position after another, not by the finder's means.
-inline std::optional<std::pair<std::int32_t, std::int32_t>> counting_oracle(
-    std::span<const std::int32_t> list) {
-  const std::vector<std::int32_t> odd = odd_occurring_values(list);
+// Two odd-occurring values, however they were found, in the finder's order:
+// the one with the lowest differing bit set first; nullopt unless there are
+// exactly two. The bit is found by testing one position after another, not
+// by the finder's means.
+inline std::optional<std::pair<std::int32_t, std::int32_t>> in_split_bit_order(
+    std::span<const std::int32_t> odd) {
   if (odd.size() != 2) {
     return std::nullopt;
   }
@@ -44,4 +44,11 @@ inline std::optional<std::pair<std::int32_t, std::int32_t>> counting_oracle(
       return (a & bit) != 0 ? std::pair{odd[0], odd[1]} : std::pair{odd[1], odd[0]};
     }
   }
+}
+
+// The finder's answer for `list`, by counting: nullopt unless exactly two
+// values occur an odd number of times.
+inline std::optional<std::pair<std::int32_t, std::int32_t>> counting_oracle(
+    std::span<const std::int32_t> list) {
+  return in_split_bit_order(odd_occurring_values(list));
 }
