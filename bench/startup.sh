@@ -14,11 +14,8 @@ command -v valgrind >/dev/null || { echo "startup.sh: valgrind is needed" >&2; e
 
 # Both run with the same empty environment, since start-up code reads it.
 instructions() {
-  local out
-  out=$(mktemp)
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>"$out" >/dev/null
-  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$out"
-  rm -f "$out"
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
 ours=$(instructions "$binary")
