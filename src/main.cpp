@@ -23,9 +23,13 @@ bool write_line(std::int32_t value) {
 
 // The command line is deliberately not looked at, so main takes no parameters.
 int main() {
-  constexpr std::array<std::int32_t, 8> list{1, 2, 1, 2, 3, 5, 3, 9};
-  static_assert(find_odd_pair(list).has_value(),
-                "the built-in list must hold exactly two odd-occurring values");
+  // The list to search. Change it freely: its length follows the values, and
+  // the build fails unless exactly two distinct values occur an odd number of
+  // times.
+  constexpr auto list = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
+  static_assert(has_exactly_two_odd_values(list),
+                "the built-in list must hold exactly two distinct values that occur an odd "
+                "number of times");
 
   const auto [first, second] = *find_odd_pair(list);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -54,4 +56,25 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
   }
   const std::int32_t second_result = combined_xor ^ first_result;
   return std::pair{first_result, second_result};
+}
+
+// True when exactly two distinct values occur an odd number of times in
+// `list`: find_odd_pair's precondition. It counts rather than folds, since a
+// fold cannot tell two odd values from four. Each value is counted from where
+// it first occurs. Quadratic and allocation-free: meant for lists known at
+// compile time.
+constexpr bool has_exactly_two_odd_values(std::span<const std::int32_t> list) noexcept {
+  std::size_t odd_values = 0;
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    const std::int32_t value = list[at];
+    const auto earlier = list.first(at);
+    if (std::find(earlier.begin(), earlier.end(), value) != earlier.end()) {
+      continue;
+    }
+    const auto from_here = list.subspan(at);
+    if (std::count(from_here.begin(), from_here.end(), value) % 2 != 0) {
+      ++odd_values;
+    }
+  }
+  return odd_values == 2;
 }

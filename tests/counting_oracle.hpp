@@ -14,7 +14,7 @@
 // The values of `list` that occur an odd number of times, in ascending order.
 inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
   std::vector<std::int32_t> sorted(list.begin(), list.end());
-  std::ranges::sort(sorted);
+  std::sort(sorted.begin(), sorted.end());
   std::vector<std::int32_t> odd;
   for (auto run = sorted.begin(); run != sorted.end();) {
     const std::int32_t value = *run;

@@ -27,24 +27,29 @@ struct finder_case {
   result expected;
 };
 
-constexpr std::array<std::int32_t, 8> built_in{1, 2, 1, 2, 3, 5, 3, 9};
+constexpr auto built_in = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
 // Combined XOR 2, split bit 1: 6 has it, so 6 comes first though it is larger
 // and stands later.
-constexpr std::array<std::int32_t, 4> split_bit_beats_size{7, 4, 7, 6};
+constexpr auto split_bit_beats_size = std::to_array<std::int32_t>({7, 4, 7, 6});
 // Combined XOR 3, split bit 0: 1 has it.
-constexpr std::array<std::int32_t, 2> split_bit_zero{2, 1};
-constexpr std::array<std::int32_t, 6> value_three_times{3, 8, 3, 3, 8, 6};
-constexpr std::array<std::int32_t, 6> negatives{-1, -7, -1, 4, -100, -100};
+constexpr auto split_bit_zero = std::to_array<std::int32_t>({2, 1});
+constexpr auto value_three_times = std::to_array<std::int32_t>({3, 8, 3, 3, 8, 6});
+constexpr auto negatives = std::to_array<std::int32_t>({-1, -7, -1, 4, -100, -100});
 // 5 and 5 with bit 31 set differ only there: split bit 31.
-constexpr std::array<std::int32_t, 4> only_bit_31{5, 5 + int_min, 12, 12};
-constexpr std::array<std::int32_t, 4> extremes{int_max, int_min, 0, 0};
-constexpr std::array<std::int32_t, 2> two_elements{7, -3};
-constexpr std::array<std::int32_t, 4> zero_is_odd{0, 5, 1, 1};
-constexpr std::array<std::int32_t, 4> all_paired{4, -9, -9, 4};
+constexpr auto only_bit_31 = std::to_array<std::int32_t>({5, 5 + int_min, 12, 12});
+constexpr auto extremes = std::to_array<std::int32_t>({int_max, int_min, 0, 0});
+constexpr auto two_elements = std::to_array<std::int32_t>({7, -3});
+constexpr auto zero_is_odd = std::to_array<std::int32_t>({0, 5, 1, 1});
+constexpr auto all_paired = std::to_array<std::int32_t>({4, -9, -9, 4});
 // Three odd values whose XOR is zero: breaks the invariant, no split bit.
-constexpr std::array<std::int32_t, 3> odd_triple_cancels{1, 2, 3};
+constexpr auto odd_triple_cancels = std::to_array<std::int32_t>({1, 2, 3});
+// More lists that break the invariant, each with a split bit all the same.
+constexpr auto one_odd_value = std::to_array<std::int32_t>({4, 7, 4});
+constexpr auto one_value_three_times = std::to_array<std::int32_t>({5, 5, 5});
+constexpr auto three_odd_values = std::to_array<std::int32_t>({1, 2, 4, 6, 6});
+constexpr auto four_odd_values = std::to_array<std::int32_t>({1, 2, 4, 7, 7, 9, 9, 9});
 
-constexpr std::array<finder_case, 12> cases{{
+constexpr auto cases = std::to_array<finder_case>({
     {"built-in list", built_in, std::pair{5, 9}},
     {"order set by split bit, not size", split_bit_beats_size, std::pair{6, 4}},
     {"split bit 0", split_bit_zero, std::pair{1, 2}},
@@ -57,18 +62,45 @@ constexpr std::array<finder_case, 12> cases{{
     {"every value paired", all_paired, std::nullopt},
     {"odd values cancelling out", odd_triple_cancels, std::nullopt},
     {"empty list", {}, std::nullopt},
-}};
+});
+
+// The precondition check that guards the built-in list. It must refuse every
+// list that breaks the invariant, including those whose fold is not zero.
+struct invariant_case {
+  std::string_view name;
+  std::span<const std::int32_t> list;
+  bool holds;
+};
+
+constexpr auto invariant_cases = std::to_array<invariant_case>({
+    {"built-in list", built_in, true},
+    {"order set by split bit, not size", split_bit_beats_size, true},
+    {"value occurring three times", value_three_times, true},
+    {"negative values", negatives, true},
+    {"two elements", two_elements, true},
+    {"zero as an odd value", zero_is_odd, true},
+    {"no odd values", all_paired, false},
+    {"empty list", {}, false},
+    {"one odd value", one_odd_value, false},
+    {"one value three times", one_value_three_times, false},
+    {"three odd values cancelling out", odd_triple_cancels, false},
+    {"three odd values", three_odd_values, false},
+    {"four odd values", four_odd_values, false},
+});
 
 // Shown in test names and failure messages in place of the raw bytes.
 void PrintTo(const finder_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const invariant_case& c, std::ostream* out) { *out << c.name; }
 
-// The compiler checks every case: the finder is constexpr, and this runs it
-// in a constant expression, where undefined behaviour is a compile error.
-constexpr bool all_cases_hold() {
-  return std::ranges::all_of(
-      cases, [](const finder_case& c) { return find_odd_pair(c.list) == c.expected; });
-}
-static_assert(all_cases_hold());
+// The compiler checks every case: both functions are constexpr, and these run
+// them in constant expressions, where undefined behaviour is a compile error.
+static_assert(std::all_of(cases.begin(), cases.end(), [](const finder_case& c) {
+  return find_odd_pair(c.list) == c.expected;
+}));
+static_assert(std::all_of(invariant_cases.begin(), invariant_cases.end(),
+                          [](const invariant_case& c) {
+                            return has_exactly_two_odd_values(c.list) == c.holds;
+                          }));
 
 // The same table at run time, where the optimiser may vectorise the loops.
 class finder_table : public testing::TestWithParam<finder_case> {};
@@ -79,7 +111,8 @@ TEST_P(finder_table, gives_the_expected_pair) {
 }
 
 // gtest names may hold only letters, digits and underscores.
-std::string case_name(const testing::TestParamInfo<finder_case>& param_info) {
+template <typename table_case>
+std::string case_name(const testing::TestParamInfo<table_case>& param_info) {
   std::string name;
   for (const char ch : param_info.param.name) {
     name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
@@ -87,6 +120,16 @@ std::string case_name(const testing::TestParamInfo<finder_case>& param_info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, finder_table, testing::ValuesIn(cases), case_name);
+INSTANTIATE_TEST_SUITE_P(cases, finder_table, testing::ValuesIn(cases), case_name<finder_case>);
+
+class invariant_table : public testing::TestWithParam<invariant_case> {};
+
+TEST_P(invariant_table, tells_whether_exactly_two_values_are_odd) {
+  const invariant_case& c = GetParam();
+  EXPECT_EQ(has_exactly_two_odd_values(c.list), c.holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, invariant_table, testing::ValuesIn(invariant_cases),
+                         case_name<invariant_case>);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -50,6 +51,21 @@ TEST(finder_property, agrees_with_counting_oracle_on_random_valid_lists) {
     const auto expected = counting_oracle(list);
     ASSERT_TRUE(expected.has_value()) << "generator broke the invariant, seed " << seed;
     ASSERT_EQ(find_odd_pair(list), expected)
+        << "seed " << seed << ", " << list.size() << " elements";
+  }
+}
+
+// Lists of any shape: a few values from a small range, so that values repeat
+// and the number of odd-occurring ones ranges from none to several.
+TEST(invariant_property, agrees_with_counting_oracle_on_random_lists) {
+  std::uniform_int_distribution<std::int32_t> value(-4, 4);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::int32_t> list(static_cast<std::size_t>(length(rng)));
+    std::generate(list.begin(), list.end(), [&] { return value(rng); });
+    const bool expected = odd_occurring_values(list).size() == 2;
+    ASSERT_EQ(has_exactly_two_odd_values(list), expected)
         << "seed " << seed << ", " << list.size() << " elements";
   }
 }
