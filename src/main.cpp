@@ -3,20 +3,30 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <limits>
 
 #include "odd_pair.hpp"
 
 namespace {
 
-// Writes one value and its line end, then flushes, so that a failure shows
-// up here rather than in the stream's teardown after main has returned.
+// Writes one value in decimal and its line end, then flushes, so that a
+// failure shows up here rather than at exit, after main has returned.
+// std::to_chars and std::fwrite rather than iostreams: setting up the
+// standard streams and their locale would cost the program several times
+// its whole start-up.
 bool write_line(std::int32_t value) {
-  std::cout << value << '\n' << std::flush;
-  return !std::cout.fail();
+  // Room for a sign, ten digits and the line end.
+  std::array<char, std::numeric_limits<std::int32_t>::digits10 + 3> line{};
+  char* const digits_end = std::to_chars(line.data(), line.data() + line.size() - 1, value).ptr;
+  *digits_end = '\n';
+  const auto length = static_cast<std::size_t>(digits_end - line.data()) + 1;
+  return std::fwrite(line.data(), 1, length, stdout) == length && std::fflush(stdout) == 0;
 }
 
 }  // namespace
@@ -38,11 +48,14 @@ int main() {
     return EXIT_SUCCESS;
   }
   // Lost output is a failure, even for a program with nothing else to report.
+  // If standard error fails too, there is nobody left to tell: the status
+  // alone says it, so what these writes return is not looked at.
   const int write_errno = errno;
-  std::cerr << "odd-pair: write error";
+  (void)std::fputs("odd-pair: write error", stderr);
   if (write_errno != 0) {
-    std::cerr << ": " << std::strerror(write_errno);
+    (void)std::fputs(": ", stderr);
+    (void)std::fputs(std::strerror(write_errno), stderr);
   }
-  std::cerr << '\n';
+  (void)std::fputc('\n', stderr);
   return EXIT_FAILURE;
 }
