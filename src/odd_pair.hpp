@@ -50,7 +50,9 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
   // to a few SSE2 operations per four elements. A select on `element & mask`,
   // or a second accumulator, measured a third slower or worse.
   std::int32_t first_result = 0;
+#if defined(__GNUC__)  // g++ and clang++
 #pragma GCC unroll 4
+#endif
   for (const std::int32_t element : list) {
     first_result ^= element & -((element >> split_bit) & 1);
   }

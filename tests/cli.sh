@@ -1,51 +1,89 @@
 #!/usr/bin/env bash
 # Runs the built odd-pair binary as a process and checks its bytes on stdout
-# and stderr and its exit status, whatever its arguments and stdin hold, and
-# when its stdout cannot be written.
+# and stderr and its exit status: whatever its arguments and stdin hold, when
+# its stdout cannot be written, and when nobody reads it any more.
+#
+#   cli.sh [--windows] [emulator and its arguments...] path/to/odd-pair
+#
+# --windows: text streams end each line with a carriage return and a line
+# feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
+# that nobody reads fails like any other write.
 set -u
 
-binary=${1:?usage: cli.sh path/to/odd-pair}
+eol='\n'
+windows=0
+if [[ ${1-} == --windows ]]; then
+  eol='\r\n'
+  windows=1
+  shift
+fi
+(($#)) || { echo "usage: cli.sh [--windows] [emulator...] path/to/odd-pair" >&2; exit 2; }
+program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '5\n9\n' >"$work/expected-stdout"
 printf 'some\ninput the program must not read\n' >"$work/stdin-data"
+lines="5${eol}9${eol}"
 failures=0
+status=0
+: >"$work/stdout"
 
-# check NAME STATUS STDOUT-FILE STDERR-FILE: compares the last run's results.
-check() {
-  local name=$1 want_status=$2 want_stdout=$3 want_stderr=$4
-  local ok=1
-  [[ $status -eq $want_status ]] || { echo "$name: status $status, want $want_status"; ok=0; }
-  cmp -s "$work/stdout" "$want_stdout" || { echo "$name: stdout differs:"; od -c "$work/stdout"; ok=0; }
-  cmp -s "$work/stderr" "$want_stderr" || { echo "$name: stderr differs:"; cat "$work/stderr"; ok=0; }
+# expect NAME STATUS STDOUT STDERR: compares the last run (its status in
+# $status, what it wrote in $work/stdout and $work/stderr) with what is
+# wanted, then clears all three for the next run.
+expect() {
+  local name=$1 ok=1
+  printf '%b' "$3" >"$work/want-stdout"
+  printf '%b' "$4" >"$work/want-stderr"
+  [[ $status -eq $2 ]] || { echo "$name: status $status, want $2"; ok=0; }
+  cmp -s "$work/stdout" "$work/want-stdout" || { echo "$name: stdout differs:"; od -c "$work/stdout"; ok=0; }
+  cmp -s "$work/stderr" "$work/want-stderr" || { echo "$name: stderr differs:"; od -c "$work/stderr"; ok=0; }
   if ((ok)); then echo "ok: $name"; else failures=$((failures + 1)); fi
+  status=0
+  : >"$work/stdout"
+  : >"$work/stderr"
 }
 
+# run_ok NAME ARGS...: the program prints its two lines and succeeds.
 run_ok() {
   local name=$1
   shift
-  status=0
-  "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
-  check "$name" 0 "$work/expected-stdout" /dev/null
+  "${program[@]}" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect "$name" 0 "$lines" ''
 }
 
-run_ok "no arguments" "$binary"
-run_ok "with arguments" "$binary" --help -x 42 ''
-run_ok "stdin closed" "$binary" <&-
-run_ok "stdin holding a file" "$binary" <"$work/stdin-data"
-run_ok "stdin holding a pipe" "$binary" < <(cat "$work/stdin-data")
+run_ok "no arguments"
+run_ok "with arguments" --help -x 42 ''
+run_ok "stdin closed" <&-
+run_ok "stdin holding a file" <"$work/stdin-data"
+run_ok "stdin holding a pipe" < <(cat "$work/stdin-data")
 
-: >"$work/stdout"
-status=0
-"$binary" >/dev/full 2>"$work/stderr" || status=$?
-printf 'odd-pair: write error: No space left on device\n' >"$work/want-stderr"
-check "stdout full" 1 "$work/stdout" "$work/want-stderr"
+"${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
+expect "stdout full" 1 '' "odd-pair: write error: No space left on device$eol"
 
-status=0
-"$binary" >&- 2>"$work/stderr" || status=$?
-printf 'odd-pair: write error: Bad file descriptor\n' >"$work/want-stderr"
-check "stdout closed" 1 "$work/stdout" "$work/want-stderr"
+"${program[@]}" >&- 2>"$work/stderr" || status=$?
+expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
+
+# A pipe whose reader has already gone: a FIFO opened for reading and writing
+# on fd 3, then for writing on fd 4, then fd 3 closed. Nothing waits on
+# timing: the first write finds no reader.
+mkfifo "$work/fifo"
+exec 3<>"$work/fifo" 4>"$work/fifo" 3<&-
+
+if ((windows)); then
+  # No signal: the write fails, for whatever reason the C runtime gives (Wine's
+  # is "Invalid argument"). Wanted: one line of the diagnostic's shape.
+  "${program[@]}" >&4 2>"$work/stderr" || status=$?
+  reason=$(sed -n '1s/^odd-pair: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/stderr")
+  expect "reader gone" 1 '' "odd-pair: write error: ${reason:-(a reason)}$eol"
+else
+  "${program[@]}" >&4 2>"$work/stderr" || status=$?
+  expect "reader gone: killed by SIGPIPE" $((128 + 13)) '' ''
+
+  (trap '' PIPE && exec "${program[@]}") >&4 2>"$work/stderr" || status=$?
+  expect "reader gone, SIGPIPE ignored" 1 '' "odd-pair: write error: Broken pipe$eol"
+fi
+exec 4>&-
 
 if ((failures)); then
   echo "$failures case(s) failed"
