@@ -2,10 +2,11 @@
 # Runs the benchmark program and prints the ratios the README quotes: the
 # finder over one XOR pass, and the hash and sort alternatives over the
 # finder. The repetitions are interleaved at random, so that a change in the
-# machine's load touches every benchmark alike; each ratio is taken within
-# one repetition, and the table gives the median of them with the lowest and
-# the highest. Takes several minutes: the hash table over 2^26 elements alone
-# takes about half a minute a repetition.
+# machine's load touches every benchmark alike; each ratio sets the k-th
+# repetition of one benchmark beside the k-th of the other, and the table
+# gives the median of those ratios with the lowest and the highest. Nine
+# repetitions take about twenty minutes, most of it the hash table over 2^26
+# elements.
 #
 #   bench/ratios.sh [path/to/odd-pair-bench] [repetitions (at least 2)] [benchmark flags]
 set -euo pipefail
