@@ -66,8 +66,11 @@ reference_instructions=$(instructions "$reference")
 printf '%-*s %12s %8s %12s %13s  %s\n' "$width" program instructions '/ true' 'wall / true' 'stripped KiB' \
   'shared libraries'
 for program in "$@" "$reference"; do
-  count=$(instructions "$program")
-  if [[ $program == "$reference" ]]; then wall=1.00; else wall=$(median_wall_ratio "$program"); fi
+  if [[ $program == "$reference" ]]; then
+    count=$reference_instructions wall=1.00
+  else
+    count=$(instructions "$program") wall=$(median_wall_ratio "$program")
+  fi
   printf '%-*s %12d %8.2f %12s %13s  %s\n' "$width" "$program" "$count" \
     "$(awk -v a="$count" -v b="$reference_instructions" 'BEGIN { print a / b }')" "$wall" \
     "$(stripped_kib "$program")" "$(shared_libraries "$program")"

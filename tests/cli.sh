@@ -70,14 +70,13 @@ expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
 mkfifo "$work/fifo"
 exec 3<>"$work/fifo" 4>"$work/fifo" 3<&-
 
+"${program[@]}" >&4 2>"$work/stderr" || status=$?
 if ((windows)); then
   # No signal: the write fails, for whatever reason the C runtime gives (Wine's
   # is "Invalid argument"). Wanted: one line of the diagnostic's shape.
-  "${program[@]}" >&4 2>"$work/stderr" || status=$?
   reason=$(sed -n '1s/^odd-pair: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/stderr")
   expect "reader gone" 1 '' "odd-pair: write error: ${reason:-(a reason)}$eol"
 else
-  "${program[@]}" >&4 2>"$work/stderr" || status=$?
   expect "reader gone: killed by SIGPIPE" $((128 + 13)) '' ''
 
   (trap '' PIPE && exec "${program[@]}") >&4 2>"$work/stderr" || status=$?
