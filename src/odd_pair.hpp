@@ -1,10 +1,11 @@
 #pragma once
 
-#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
@@ -62,21 +63,48 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
 
 // True when exactly two distinct values occur an odd number of times in
 // `list`: find_odd_pair's precondition. It counts rather than folds, since a
-// fold cannot tell two odd values from four. Each value is counted from where
-// it first occurs. Quadratic and allocation-free: meant for lists known at
-// compile time.
-constexpr bool has_exactly_two_odd_values(std::span<const std::int32_t> list) noexcept {
-  std::size_t odd_values = 0;
-  for (std::size_t at = 0; at < list.size(); ++at) {
-    const std::int32_t value = list[at];
-    const auto earlier = list.first(at);
-    if (std::find(earlier.begin(), earlier.end(), value) != earlier.end()) {
-      continue;
-    }
-    const auto from_here = list.subspan(at);
-    if (std::count(from_here.begin(), from_here.end(), value) % 2 != 0) {
-      ++odd_values;
-    }
+// fold cannot tell two odd values from four. A radix sort of a copy, 11 bits
+// at a time, brings equal values together in three linear passes, and a last
+// pass counts the runs of odd length. Meant for lists known at compile time,
+// where it proves the built-in list's invariant; it allocates its copy.
+//
+// The copy is indexed through raw pointers: at compile time clang charges a
+// step of its budget for every call, and std::span's operator[] would cut the
+// longest list that builds from about 30,000 values to 12,000. A digit is
+// masked to the size of the array it indexes.
+constexpr bool has_exactly_two_odd_values(std::span<const std::int32_t> list) {
+  constexpr int digit_bits = 11;
+  constexpr std::uint32_t digit_mask = (1U << digit_bits) - 1;
+  const std::size_t size = list.size();
+  // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-pro-bounds-*)
+  auto* const copies = new std::uint32_t[2 * size];
+  std::uint32_t* from = copies;
+  std::uint32_t* to = copies + size;
+  for (std::size_t at = 0; at < size; ++at) {
+    from[at] = static_cast<std::uint32_t>(list[at]);  // the same bit pattern
   }
+  for (int shift = 0; shift < std::numeric_limits<std::uint32_t>::digits; shift += digit_bits) {
+    std::array<std::size_t, digit_mask + 1> next{};
+    for (std::size_t at = 0; at < size; ++at) {
+      ++next[(from[at] >> shift) & digit_mask];
+    }
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), std::size_t{0});
+    for (std::size_t at = 0; at < size; ++at) {
+      to[next[(from[at] >> shift) & digit_mask]++] = from[at];
+    }
+    std::swap(from, to);
+  }
+  std::size_t odd_values = 0;
+  std::size_t run_length = 0;
+  for (std::size_t at = 0; at < size; ++at) {
+    if (at > 0 && from[at] != from[at - 1]) {
+      odd_values += run_length % 2;
+      run_length = 0;
+    }
+    ++run_length;
+  }
+  odd_values += run_length % 2;
+  delete[] copies;
+  // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-pro-bounds-*)
   return odd_values == 2;
 }

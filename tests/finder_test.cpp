@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -25,6 +26,8 @@ struct finder_case {
   std::string_view name;
   std::span<const std::int32_t> list;
   result expected;
+
+  [[nodiscard]] constexpr bool passes() const { return find_odd_pair(list) == expected; }
 };
 
 constexpr auto built_in = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
@@ -48,6 +51,21 @@ constexpr auto one_odd_value = std::to_array<std::int32_t>({4, 7, 4});
 constexpr auto one_value_three_times = std::to_array<std::int32_t>({5, 5, 5});
 constexpr auto three_odd_values = std::to_array<std::int32_t>({1, 2, 4, 6, 6});
 constexpr auto four_odd_values = std::to_array<std::int32_t>({1, 2, 4, 7, 7, 9, 9, 9});
+// A long list, to keep the compile-time check within the compilers' default
+// limits: 4,999 pairs of values from a linear congruential generator, then 5
+// and 9. A pair that repeats another, or 5 or 9, leaves the count of odd
+// values as it is.
+constexpr auto ten_thousand_values = [] {
+  std::array<std::int32_t, 10'000> list{};
+  std::uint32_t state = 1;
+  for (std::size_t at = 0; at + 2 < list.size(); at += 2) {
+    state = state * 1'664'525U + 1'013'904'223U;
+    list.at(at) = list.at(at + 1) = static_cast<std::int32_t>(state);
+  }
+  list.at(list.size() - 2) = 5;
+  list.at(list.size() - 1) = 9;
+  return list;
+}();
 
 constexpr auto cases = std::to_array<finder_case>({
     {"built-in list", built_in, std::pair{5, 9}},
@@ -70,6 +88,8 @@ struct invariant_case {
   std::string_view name;
   std::span<const std::int32_t> list;
   bool holds;
+
+  [[nodiscard]] constexpr bool passes() const { return has_exactly_two_odd_values(list) == holds; }
 };
 
 constexpr auto invariant_cases = std::to_array<invariant_case>({
@@ -79,6 +99,7 @@ constexpr auto invariant_cases = std::to_array<invariant_case>({
     {"negative values", negatives, true},
     {"two elements", two_elements, true},
     {"zero as an odd value", zero_is_odd, true},
+    {"ten thousand values", ten_thousand_values, true},
     {"no odd values", all_paired, false},
     {"empty list", {}, false},
     {"one odd value", one_odd_value, false},
@@ -94,18 +115,39 @@ void PrintTo(const invariant_case& c, std::ostream* out) { *out << c.name; }
 
 // The compiler checks every case: both functions are constexpr, and these run
 // them in constant expressions, where undefined behaviour is a compile error.
-static_assert(std::all_of(cases.begin(), cases.end(), [](const finder_case& c) {
-  return find_odd_pair(c.list) == c.expected;
-}));
-static_assert(std::all_of(invariant_cases.begin(), invariant_cases.end(),
-                          [](const invariant_case& c) {
-                            return has_exactly_two_odd_values(c.list) == c.holds;
-                          }));
+// Each case is checked with its name as a template argument, so that the
+// compiler's message for a failing one shows it: g++ gives the name, clang++
+// the case's index and both sides of the comparison.
+template <std::size_t length>
+struct case_label {
+  std::array<char, length + 1> text{};  // and a NUL, so that g++ prints it as a string
+
+  constexpr explicit case_label(std::string_view name) {
+    std::copy_n(name.begin(), length, text.begin());
+  }
+};
+
+template <case_label name, bool passes>
+constexpr bool named_case_passes() {
+  static_assert(passes, "a compile-time case fails: its name is in the instantiation above");
+  return passes;
+}
+
+template <const auto& table, std::size_t... at>
+constexpr bool every_case_passes(std::index_sequence<at...> /*indices*/) {
+  return (
+      named_case_passes<case_label<table[at].name.size()>(table[at].name), table[at].passes()>() &&
+      ...);
+}
+
+static_assert(every_case_passes<cases>(std::make_index_sequence<cases.size()>{}));
+static_assert(
+    every_case_passes<invariant_cases>(std::make_index_sequence<invariant_cases.size()>{}));
 
 // The same table at run time, where the optimiser may vectorise the loops.
 class finder_table : public testing::TestWithParam<finder_case> {};
 
-TEST_P(finder_table, gives_the_expected_pair) {
+TEST_P(finder_table, pair) {
   const finder_case& c = GetParam();
   EXPECT_EQ(find_odd_pair(c.list), c.expected);
 }
@@ -120,16 +162,16 @@ std::string case_name(const testing::TestParamInfo<table_case>& param_info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, finder_table, testing::ValuesIn(cases), case_name<finder_case>);
+INSTANTIATE_TEST_SUITE_P(, finder_table, testing::ValuesIn(cases), case_name<finder_case>);
 
 class invariant_table : public testing::TestWithParam<invariant_case> {};
 
-TEST_P(invariant_table, tells_whether_exactly_two_values_are_odd) {
+TEST_P(invariant_table, holds) {
   const invariant_case& c = GetParam();
   EXPECT_EQ(has_exactly_two_odd_values(c.list), c.holds);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, invariant_table, testing::ValuesIn(invariant_cases),
+INSTANTIATE_TEST_SUITE_P(, invariant_table, testing::ValuesIn(invariant_cases),
                          case_name<invariant_case>);
 
 }  // namespace
