@@ -36,7 +36,7 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(me
 
 namespace {
 
-TEST(finder_memory, allocates_nothing_for_any_length) {
+TEST(finder_memory, allocates_nothing) {
   for (const std::size_t paired_elements : {std::size_t{0}, std::size_t{1} << 20}) {
     const std::size_t before_list = allocations;
     std::vector<std::int32_t> list(paired_elements, 7);

@@ -3,27 +3,81 @@
 # and stderr and its exit status: whatever its arguments and stdin hold, when
 # its stdout cannot be written, and when nobody reads it any more.
 #
-#   cli.sh [--windows] [emulator and its arguments...] path/to/odd-pair
+#   cli.sh [--windows] [--source main.cpp] [emulator and its arguments...] path/to/odd-pair
+#
+# What the program must print is worked out here from the list in the source
+# it was built from (by default this checkout's src/main.cpp), by counting
+# each value and ordering the two odd ones by their lowest differing bit: a
+# computation of its own, not the program's. So a changed list needs no
+# change here.
 #
 # --windows: text streams end each line with a carriage return and a line
 # feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
 # that nobody reads fails like any other write.
 set -u
 
+usage="usage: cli.sh [--windows] [--source main.cpp] [emulator...] path/to/odd-pair"
 eol='\n'
 windows=0
-if [[ ${1-} == --windows ]]; then
-  eol='\r\n'
-  windows=1
-  shift
-fi
-(($#)) || { echo "usage: cli.sh [--windows] [emulator...] path/to/odd-pair" >&2; exit 2; }
+source_file="$(dirname "$0")/../src/main.cpp"
+while (($#)); do
+  case $1 in
+    --windows) eol='\r\n' windows=1 && shift ;;
+    --source) source_file=${2:?$usage} && shift 2 ;;
+    *) break ;;
+  esac
+done
+(($#)) || { echo "$usage" >&2; exit 2; }
 program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The two values the program must print, in order, one per line: the values
+# of the list that occur an odd number of times, the one that has the lowest
+# bit in which they differ set first. The list is what stands in the braces of
+# `std::to_array<std::int32_t>({...})`; its values must be decimal integers.
+expected_values() {
+  awk '
+    function fail(why) { print "cli.sh: the list in " FILENAME ": " why > "/dev/stderr"; failed = 1; exit 1 }
+    { sub(/\/\/.*/, ""); text = text " " $0 }
+    END {
+      if (failed) exit 1
+      opening = "std::to_array<std::int32_t>({"
+      start = index(text, opening)
+      if (!start) fail("no " opening "...})")
+      text = substr(text, start + length(opening))
+      if (!index(text, "})")) fail("no }) after " opening)
+      text = substr(text, 1, index(text, "})") - 1)
+      while ((from = index(text, "/*")) && (to = index(substr(text, from + 2), "*/")))
+        text = substr(text, 1, from - 1) " " substr(text, from + to + 3)
+      gsub(/[ \t\047]/, "", text)  # blanks, and digit separators
+      n = split(text, values, ",")
+      if (n && values[n] == "") n--  # a trailing comma
+      for (i = 1; i <= n; i++) {
+        value = values[i]
+        sub(/^\+/, "", value)
+        if (value !~ /^-?(0|[1-9][0-9]*)$/) fail("\"" values[i] "\" is not a decimal integer")
+        if (value + 0 < -2147483648 || value + 0 > 2147483647) fail(value " does not fit in 32 bits")
+        if (value == "-0") value = "0"
+        if (!(value in count)) distinct[++distinct_values] = value
+        count[value]++
+      }
+      for (i = 1; i <= distinct_values; i++)
+        if (count[distinct[i]] % 2) odd[++odd_values] = distinct[i]
+      if (odd_values != 2) fail(odd_values + 0 " values occur an odd number of times, not 2")
+      # The two bit patterns as unsigned numbers, tested one bit after another.
+      for (i = 1; i <= 2; i++) bits[i] = odd[i] < 0 ? odd[i] + 4294967296 : odd[i] + 0
+      for (bit = 1; int(bits[1] / bit) % 2 == int(bits[2] / bit) % 2; bit *= 2) {}
+      first = int(bits[1] / bit) % 2 ? 1 : 2
+      print odd[first]
+      print odd[3 - first]
+    }' "$source_file"
+}
+expected=$(expected_values) || exit 2
+first_value=${expected%$'\n'*}
+lines="${first_value}${eol}${expected#*$'\n'}${eol}"
+
 printf 'some\ninput the program must not read\n' >"$work/stdin-data"
-lines="5${eol}9${eol}"
 failures=0
 status=0
 : >"$work/stdout"
@@ -44,6 +98,8 @@ expect() {
   : >"$work/stderr"
 }
 
+skip() { echo "skipped: $1: $2"; }
+
 # run_ok NAME ARGS...: the program prints its two lines and succeeds.
 run_ok() {
   local name=$1
@@ -63,6 +119,39 @@ expect "stdout full" 1 '' "odd-pair: write error: No space left on device$eol"
 
 "${program[@]}" >&- 2>"$work/stderr" || status=$?
 expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
+
+# Only the second line fails: the file may grow by the first line's bytes
+# alone. SIGXFSZ is ignored, so the write fails rather than killing the
+# program, and stderr is a pipe, which the limit does not touch.
+case="second line too large for the file"
+if ((windows)); then
+  skip "$case" "Windows has no file size limit"
+else
+  (trap '' XFSZ && exec prlimit --fsize=$((${#first_value} + 1)) "${program[@]}") \
+    2>&1 >"$work/stdout" | cat >"$work/stderr"
+  status=${PIPESTATUS[0]}
+  expect "$case" 1 "$first_value$eol" "odd-pair: write error: File too large$eol"
+fi
+
+# With stdout line-buffered, the C library writes each line out within fwrite
+# itself, and on failure drops what it held: the later fflush has nothing left
+# to fail on, so only what fwrite returns tells. stdbuf sets the buffering by
+# preloading a library, which reaches only a dynamically linked program of
+# the host's own kind, run directly.
+case="stdout line-buffered and full"
+elf_machine() { readelf -h "$1" 2>/dev/null | sed -n 's/^ *Machine: *//p'; }
+if ((windows)); then
+  skip "$case" "stdbuf cannot reach a Windows program"
+elif ((${#program[@]} > 1)); then
+  skip "$case" "stdbuf cannot reach a program run under an emulator"
+elif ! readelf -l "${program[0]}" 2>/dev/null | grep -q 'program interpreter'; then
+  skip "$case" "stdbuf cannot reach a statically linked program"
+elif [[ $(elf_machine "${program[0]}") != "$(elf_machine "$(command -v stdbuf)")" ]]; then
+  skip "$case" "stdbuf's library is not of the program's machine"
+else
+  stdbuf -oL "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
+  expect "$case" 1 '' "odd-pair: write error: No space left on device$eol"
+fi
 
 # A pipe whose reader has already gone: a FIFO opened for reading and writing
 # on fd 3, then for writing on fd 4, then fd 3 closed. Nothing waits on

@@ -44,7 +44,7 @@ std::vector<std::int32_t> random_valid_list(std::mt19937& rng) {
   return list;
 }
 
-TEST(finder_property, agrees_with_counting_oracle_on_random_valid_lists) {
+TEST(finder_property, agrees_with_oracle) {
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     std::mt19937 rng(seed);
     const std::vector<std::int32_t> list = random_valid_list(rng);
@@ -57,7 +57,7 @@ TEST(finder_property, agrees_with_counting_oracle_on_random_valid_lists) {
 
 // Lists of any shape: a few values from a small range, so that values repeat
 // and the number of odd-occurring ones ranges from none to several.
-TEST(invariant_property, agrees_with_counting_oracle_on_random_lists) {
+TEST(invariant_property, agrees_with_oracle) {
   std::uniform_int_distribution<std::int32_t> value(-4, 4);
   std::uniform_int_distribution<int> length(0, 12);
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
