@@ -27,10 +27,11 @@ else()
       "googletest package, or set ODD_PAIR_GTEST_SOURCE to GoogleTest's source.")
   endif()
   message(STATUS "Building GoogleTest from ${ODD_PAIR_GTEST_SOURCE}")
-  # Its code, its warnings: ours are not made errors there.
-  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
   set(BUILD_GMOCK OFF)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${ODD_PAIR_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Its code, its warnings: they are not made errors there, as they are in
+  # every target of ours.
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   target_link_libraries(odd_pair_gtest INTERFACE gtest_main)
 endif()
