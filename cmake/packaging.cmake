@@ -9,9 +9,8 @@ set(ODD_PAIR_MAINTAINER "the odd-pair authors <maintainers@odd-pair.invalid>"
     CACHE STRING "The package's maintainer, as \"name <address>\"")
 set(debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
 # Both files below are made at configure time: a change to their sources must
-# configure again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md)
+# configure again (release.cmake sees to CHANGELOG.md).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 
 # copyright: the licence in Debian's machine-readable format, made from LICENSE
 # so that the two cannot disagree. Debian calls the MIT licence "Expat".
