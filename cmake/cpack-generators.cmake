@@ -1,6 +1,14 @@
-# Read by CPack once for each generator: the .deb takes the program, its
-# manual page and README with Debian's copyright and changelog in place of
-# LICENSE; the tarball takes what `cmake --install` installs.
+# Read by CPack once for each generator. Every timestamp it and the tools it
+# runs write is SOURCE_DATE_EPOCH, and a zip's member times, which are local
+# times, are UTC.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_ODD_PAIR_SOURCE_DATE_EPOCH})
+endif()
+set(ENV{TZ} UTC)
+
+# The .deb takes the program, its manual page and README with Debian's
+# copyright and changelog in place of LICENSE; the other packages take what
+# `cmake --install` installs.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_ODD_PAIR_DEB_PROJECTS}")
 endif()
