@@ -5,11 +5,11 @@
 #
 #   cli.sh [--windows] [--source main.cpp] [emulator and its arguments...] path/to/odd-pair
 #
-# What the program must print is worked out here from the list in the source
-# it was built from (by default this checkout's src/main.cpp), by counting
-# each value and ordering the two odd ones by their lowest differing bit: a
-# computation of its own, not the program's. So a changed list needs no
-# change here.
+# What the program must print is worked out from the list in the source it
+# was built from (by default this checkout's src/main.cpp), by
+# cmake/built-in-list.cmake: by counting each value and ordering the two odd
+# ones by their lowest differing bit, not by the program's means. So a changed
+# list needs no change here.
 #
 # --windows: text streams end each line with a carriage return and a line
 # feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
@@ -32,48 +32,7 @@ program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The two values the program must print, in order, one per line: the values
-# of the list that occur an odd number of times, the one that has the lowest
-# bit in which they differ set first. The list is what stands in the braces of
-# `std::to_array<std::int32_t>({...})`; its values must be decimal integers.
-expected_values() {
-  awk '
-    function fail(why) { print "cli.sh: the list in " FILENAME ": " why > "/dev/stderr"; failed = 1; exit 1 }
-    { sub(/\/\/.*/, ""); text = text " " $0 }
-    END {
-      if (failed) exit 1
-      opening = "std::to_array<std::int32_t>({"
-      start = index(text, opening)
-      if (!start) fail("no " opening "...})")
-      text = substr(text, start + length(opening))
-      if (!index(text, "})")) fail("no }) after " opening)
-      text = substr(text, 1, index(text, "})") - 1)
-      while ((from = index(text, "/*")) && (to = index(substr(text, from + 2), "*/")))
-        text = substr(text, 1, from - 1) " " substr(text, from + to + 3)
-      gsub(/[ \t\047]/, "", text)  # blanks, and digit separators
-      n = split(text, values, ",")
-      if (n && values[n] == "") n--  # a trailing comma
-      for (i = 1; i <= n; i++) {
-        value = values[i]
-        sub(/^\+/, "", value)
-        if (value !~ /^-?(0|[1-9][0-9]*)$/) fail("\"" values[i] "\" is not a decimal integer")
-        if (value + 0 < -2147483648 || value + 0 > 2147483647) fail(value " does not fit in 32 bits")
-        if (value == "-0") value = "0"
-        if (!(value in count)) distinct[++distinct_values] = value
-        count[value]++
-      }
-      for (i = 1; i <= distinct_values; i++)
-        if (count[distinct[i]] % 2) odd[++odd_values] = distinct[i]
-      if (odd_values != 2) fail(odd_values + 0 " values occur an odd number of times, not 2")
-      # The two bit patterns as unsigned numbers, tested one bit after another.
-      for (i = 1; i <= 2; i++) bits[i] = odd[i] < 0 ? odd[i] + 4294967296 : odd[i] + 0
-      for (bit = 1; int(bits[1] / bit) % 2 == int(bits[2] / bit) % 2; bit *= 2) {}
-      first = int(bits[1] / bit) % 2 ? 1 : 2
-      print odd[first]
-      print odd[3 - first]
-    }' "$source_file"
-}
-expected=$(expected_values) || exit 2
+expected=$(cmake -D source="$source_file" -P "$(dirname "$0")/../cmake/built-in-list.cmake") || exit 2
 first_value=${expected%$'\n'*}
 lines="${first_value}${eol}${expected#*$'\n'}${eol}"
 
