@@ -6,9 +6,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 set(ENV{TZ} UTC)
 
-# The .deb takes the program, its manual page and README with Debian's
-# copyright and changelog in place of LICENSE; the other packages take what
-# `cmake --install` installs.
+# The .deb takes the program and its manual page, with Debian's copyright,
+# changelog and gzipped README in place of LICENSE and README.md; the other
+# packages take what `cmake --install` installs.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_ODD_PAIR_DEB_PROJECTS}")
 endif()

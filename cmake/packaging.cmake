@@ -31,6 +31,15 @@ string(TOLOWER ${CMAKE_SYSTEM_NAME} system)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_STRIP_FILES ON)
 
+# The README ships in every package, so it must show the list that the
+# program is built with and what it prints for it.
+string(FIND "${readme}" "Its list is `${ODD_PAIR_LIST}`, so it prints `${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`" shown)
+if(shown EQUAL -1)
+  message(FATAL_ERROR "README.md does not say \"Its list is `${ODD_PAIR_LIST}`, so it prints "
+                      "`${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`\", as src/main.cpp's list gives: "
+                      "bring it and its worked example up to date")
+endif()
+
 if(WIN32)
   find_program(ODD_PAIR_ZIP zip REQUIRED)
   set(CPACK_ODD_PAIR_ZIP ${ODD_PAIR_ZIP})
@@ -123,8 +132,12 @@ execute_process(COMMAND ${ODD_PAIR_GZIP} -9 --no-name --force ${debian_dir}/chan
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/rpm/changelog "${rpm_changelog}")
 
 # Debian keeps the licence in copyright alone, so LICENSE goes in the tarball
-# and the RPM only; copyright and changelog.gz go in the .deb only.
-install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz
+# and the RPM only; copyright and changelog.gz go in the .deb only, with the
+# README gzipped, as Debian does with documents over 4 KiB.
+configure_file(${ODD_PAIR_USER_README} ${debian_dir}/README.md COPYONLY)
+execute_process(COMMAND ${ODD_PAIR_GZIP} -9 --no-name --force ${debian_dir}/README.md
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz ${debian_dir}/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 set(CPACK_ODD_PAIR_DEB_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
