@@ -82,14 +82,14 @@ expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
 # Only the second line fails: the file may grow by the first line's bytes
 # alone. SIGXFSZ is ignored, so the write fails rather than killing the
 # program, and stderr is a pipe, which the limit does not touch.
-case="second line too large for the file"
+this_case="second line too large for the file"
 if ((windows)); then
-  skip "$case" "Windows has no file size limit"
+  skip "$this_case" "Windows has no file size limit"
 else
   (trap '' XFSZ && exec prlimit --fsize=$((${#first_value} + 1)) "${program[@]}") \
     2>&1 >"$work/stdout" | cat >"$work/stderr"
   status=${PIPESTATUS[0]}
-  expect "$case" 1 "$first_value$eol" "odd-pair: write error: File too large$eol"
+  expect "$this_case" 1 "$first_value$eol" "odd-pair: write error: File too large$eol"
 fi
 
 # With stdout line-buffered, the C library writes each line out within fwrite
@@ -97,19 +97,19 @@ fi
 # to fail on, so only what fwrite returns tells. stdbuf sets the buffering by
 # preloading a library, which reaches only a dynamically linked program of
 # the host's own kind, run directly.
-case="stdout line-buffered and full"
+this_case="stdout line-buffered and full"
 elf_machine() { readelf -h "$1" 2>/dev/null | sed -n 's/^ *Machine: *//p'; }
 if ((windows)); then
-  skip "$case" "stdbuf cannot reach a Windows program"
+  skip "$this_case" "stdbuf cannot reach a Windows program"
 elif ((${#program[@]} > 1)); then
-  skip "$case" "stdbuf cannot reach a program run under an emulator"
+  skip "$this_case" "stdbuf cannot reach a program run under an emulator"
 elif ! readelf -l "${program[0]}" 2>/dev/null | grep -q 'program interpreter'; then
-  skip "$case" "stdbuf cannot reach a statically linked program"
+  skip "$this_case" "stdbuf cannot reach a statically linked program"
 elif [[ $(elf_machine "${program[0]}") != "$(elf_machine "$(command -v stdbuf)")" ]]; then
-  skip "$case" "stdbuf's library is not of the program's machine"
+  skip "$this_case" "stdbuf's library is not of the program's machine"
 else
   stdbuf -oL "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
-  expect "$case" 1 '' "odd-pair: write error: No space left on device$eol"
+  expect "$this_case" 1 '' "odd-pair: write error: No space left on device$eol"
 fi
 
 # A pipe whose reader has already gone: a FIFO opened for reading and writing
