@@ -22,15 +22,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   elseif(CPACK_GENERATOR STREQUAL "ZIP")
     # zip takes each member's mode and time from the file itself; -X leaves
     # out the owner and the extra times.
-    run(chmod -R ${normal_modes} ${CPACK_PACKAGE_FILE_NAME})
-    run(touch -h -d @${epoch} ${CPACK_PACKAGE_FILE_NAME})
     file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE ${CPACK_TOPLEVEL_DIRECTORY}
          ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}/*)
     list(APPEND members ${CPACK_PACKAGE_FILE_NAME})
     list(SORT members)
-    foreach(member IN LISTS members)
-      run(touch -h -d @${epoch} ${member})
-    endforeach()
+    run(chmod ${normal_modes} ${members})
+    run(touch -h -d @${epoch} ${members})
     file(REMOVE ${package})
     run(${CPACK_ODD_PAIR_ZIP} -q -X -9 ${package} ${members})
   elseif(CPACK_GENERATOR STREQUAL "DEB")
