@@ -70,8 +70,8 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
 //
 // The copy is indexed through raw pointers: at compile time clang charges a
 // step of its budget for every call, and std::span's operator[] would cut the
-// longest list that builds from about 30,000 values to 12,000. A digit is
-// masked to the size of the array it indexes.
+// longest list that clang++ 14 accepts from 23,500 values to about 12,000. A
+// digit is masked to the size of the array it indexes.
 constexpr bool has_exactly_two_odd_values(std::span<const std::int32_t> list) {
   constexpr int digit_bits = 11;
   constexpr std::uint32_t digit_mask = (1U << digit_bits) - 1;
