@@ -33,10 +33,10 @@ set(CPACK_STRIP_FILES ON)
 
 # The README ships in every package, so it must show the list that the
 # program is built with and what it prints for it.
-string(FIND "${readme}" "Its list is `${ODD_PAIR_LIST}`, so it prints `${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`" shown)
+set(claim "Its list is `${ODD_PAIR_LIST}`, so it prints `${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`")
+string(FIND "${readme}" "${claim}" shown)
 if(shown EQUAL -1)
-  message(FATAL_ERROR "README.md does not say \"Its list is `${ODD_PAIR_LIST}`, so it prints "
-                      "`${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`\", as src/main.cpp's list gives: "
+  message(FATAL_ERROR "README.md does not say \"${claim}\", as src/main.cpp's list gives: "
                       "bring it and its worked example up to date")
 endif()
 
