@@ -2,8 +2,8 @@
 # How long a built-in list each compiler accepts: src/main.cpp with its list
 # replaced by N values (pairs from a fixed generator, then 5 and 9), compiled
 # with each compiler's default constexpr limits. For each compiler it prints
-# the time to compile 10,000 values, the largest N that compiles (to the
-# nearest 500) and what the compiler says past it.
+# the largest N that compiles (to the nearest 500), the time it takes to
+# compile, and what the compiler says past it.
 #
 #   bench/list_limit.sh [compiler command...]   (default: g++, clang++ -stdlib=libc++)
 set -euo pipefail
@@ -43,16 +43,17 @@ while (($#)); do
   compiler=()
   while (($#)) && [[ $1 != -- ]]; do compiler+=("$1") && shift; done
   (($#)) && shift
-  start=${EPOCHREALTIME/./}
-  builds 10000 "${compiler[@]}" || { echo "${compiler[*]}: 10,000 values do not build: $(cat "$work/error")"; continue; }
-  seconds=$(((${EPOCHREALTIME/./} - start) / 10000))
-  low=10000 high=10000
-  until ! builds $((high *= 2)) "${compiler[@]}"; do low=$high; done
+  low=0 high=500
+  while builds "$high" "${compiler[@]}"; do low=$high high=$((high * 2)); done
   past=$(cat "$work/error")
   while ((high - low > 500)); do
     middle=$(((low + high) / 1000 * 500))
     if builds "$middle" "${compiler[@]}"; then low=$middle; else high=$middle past=$(cat "$work/error"); fi
   done
-  printf '%s: 10,000 values in %d.%02d s; largest list that builds: %d values; at %d: %s\n' \
-    "${compiler[*]}" $((seconds / 100)) $((seconds % 100)) "$low" "$high" "$past"
+  ((low)) || { echo "${compiler[*]}: not even 500 values build: $past"; continue; }
+  start=${EPOCHREALTIME/./}
+  builds "$low" "${compiler[@]}"
+  centiseconds=$(((${EPOCHREALTIME/./} - start) / 10000))
+  printf '%s: largest list that builds: %d values, in %d.%02d s; at %d: %s\n' "${compiler[*]}" "$low" \
+    $((centiseconds / 100)) $((centiseconds % 100)) "$high" "$past"
 done

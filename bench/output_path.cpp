@@ -1,7 +1,8 @@
-// The program's two lines written through another of the standard library's
-// output paths, each line flushed, for bench/startup.sh to set beside the
-// program itself (std::to_chars and std::fwrite). OUTPUT_PATH_IOSTREAM or
-// OUTPUT_PATH_PRINTF picks the path.
+// The program's two lines written through another output path, each line
+// flushed, for bench/startup.sh to set beside the program itself (std::printf
+// and std::fflush): OUTPUT_PATH_IOSTREAM, the C++ streams, or
+// OUTPUT_PATH_TO_CHARS, std::to_chars and std::fwrite, which format nothing
+// at run time.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,19 +17,26 @@ bool write_line(std::int32_t value) {
 }
 }  // namespace
 
-#elif defined(OUTPUT_PATH_PRINTF)
-#include <cinttypes>
+#elif defined(OUTPUT_PATH_TO_CHARS)
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace {
 bool write_line(std::int32_t value) {
-  // NOLINTNEXTLINE(*-pro-type-vararg): printf itself is what is measured
-  return std::printf("%" PRId32 "\n", value) >= 0 && std::fflush(stdout) == 0;
+  // Room for a sign, ten digits and the line end.
+  std::array<char, std::numeric_limits<std::int32_t>::digits10 + 3> line{};
+  char* const digits_end = std::to_chars(line.data(), line.data() + line.size() - 1, value).ptr;
+  *digits_end = '\n';
+  const auto length = static_cast<std::size_t>(digits_end - line.data()) + 1;
+  return std::fwrite(line.data(), 1, length, stdout) == length && std::fflush(stdout) == 0;
 }
 }  // namespace
 
 #else
-#error "define OUTPUT_PATH_IOSTREAM or OUTPUT_PATH_PRINTF"
+#error "define OUTPUT_PATH_IOSTREAM or OUTPUT_PATH_TO_CHARS"
 #endif
 
 int main() { return write_line(5) && write_line(9) ? EXIT_SUCCESS : EXIT_FAILURE; }

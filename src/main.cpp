@@ -3,30 +3,25 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstddef>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "odd_pair.hpp"
 
 namespace {
 
 // Writes one value in decimal and its line end, then flushes, so that a
-// failure shows up here rather than at exit, after main has returned.
-// std::to_chars and std::fwrite rather than iostreams: setting up the
-// standard streams and their locale would cost the program several times
-// its whole start-up.
-bool write_line(std::int32_t value) {
-  // Room for a sign, ten digits and the line end.
-  std::array<char, std::numeric_limits<std::int32_t>::digits10 + 3> line{};
-  char* const digits_end = std::to_chars(line.data(), line.data() + line.size() - 1, value).ptr;
-  *digits_end = '\n';
-  const auto length = static_cast<std::size_t>(digits_end - line.data()) + 1;
-  return std::fwrite(line.data(), 1, length, stdout) == length && std::fflush(stdout) == 0;
+// failure shows up here rather than at exit, after main has returned. The
+// stream's error indicator is asked too: when the write under them fails,
+// MinGW-w64's printf still reports success, and its fflush has nothing left
+// to fail on.
+[[nodiscard]] bool write_line(std::int32_t value) {
+  // NOLINTNEXTLINE(*-pro-type-vararg): printf is the C library's formatted output
+  return std::printf("%" PRId32 "\n", value) >= 0 && std::fflush(stdout) == 0 &&
+         std::ferror(stdout) == 0;
 }
 
 }  // namespace

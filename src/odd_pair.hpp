@@ -1,12 +1,13 @@
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <utility>
 
@@ -21,7 +22,7 @@
 // pair is unspecified, but the call is still defined and linear.
 //
 // Two passes over the list, a handful of scalars, no allocation.
-constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
+[[nodiscard]] constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
     std::span<const std::int32_t> list) noexcept {
   // Pairs cancel, so what is left is the XOR of the two odd values.
   std::int32_t combined_xor = 0;
@@ -47,9 +48,8 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
   //
   // `-((element >> split_bit) & 1)` is all ones when the element has the
   // split bit set and zero otherwise (the shift is arithmetic, and negating
-  // 0 or 1 cannot overflow), so the loop has no branch and g++ vectorises it
-  // to a few SSE2 operations per four elements. A select on `element & mask`,
-  // or a second accumulator, measured a third slower or worse.
+  // 0 or 1 cannot overflow), so the loop has no branch and vectorises;
+  // bench/README.md measures it, and the unrolling, against the alternatives.
   std::int32_t first_result = 0;
 #if defined(__GNUC__)  // g++ and clang++
 #pragma GCC unroll 4
@@ -62,49 +62,22 @@ constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
 }
 
 // True when exactly two distinct values occur an odd number of times in
-// `list`: find_odd_pair's precondition. It counts rather than folds, since a
-// fold cannot tell two odd values from four. A radix sort of a copy, 11 bits
-// at a time, brings equal values together in three linear passes, and a last
-// pass counts the runs of odd length. Meant for lists known at compile time,
-// where it proves the built-in list's invariant; it allocates its copy.
-//
-// The copy is indexed through raw pointers: at compile time clang charges a
-// step of its budget for every call, and std::span's operator[] would cut the
-// longest list that clang++ 14 accepts from 23,500 values to about 12,000. A
-// digit is masked to the size of the array it indexes.
-constexpr bool has_exactly_two_odd_values(std::span<const std::int32_t> list) {
-  constexpr int digit_bits = 11;
-  constexpr std::uint32_t digit_mask = (1U << digit_bits) - 1;
-  const std::size_t size = list.size();
-  // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-pro-bounds-*)
-  auto* const copies = new std::uint32_t[2 * size];
-  std::uint32_t* from = copies;
-  std::uint32_t* to = copies + size;
-  for (std::size_t at = 0; at < size; ++at) {
-    from[at] = static_cast<std::uint32_t>(list[at]);  // the same bit pattern
-  }
-  for (int shift = 0; shift < std::numeric_limits<std::uint32_t>::digits; shift += digit_bits) {
-    std::array<std::size_t, digit_mask + 1> next{};
-    for (std::size_t at = 0; at < size; ++at) {
-      ++next[(from[at] >> shift) & digit_mask];
-    }
-    std::exclusive_scan(next.begin(), next.end(), next.begin(), std::size_t{0});
-    for (std::size_t at = 0; at < size; ++at) {
-      to[next[(from[at] >> shift) & digit_mask]++] = from[at];
-    }
-    std::swap(from, to);
-  }
+// `list`: find_odd_pair's precondition. A fold cannot tell two odd values from
+// four, so this counts: it sorts its own copy of the list, which brings equal
+// values together, and counts the runs of odd length. It is meant for the
+// built-in list at compile time, where the copy is a std::array (libc++ 14
+// has no constexpr std::vector).
+template <std::ranges::random_access_range list_copy>
+requires std::same_as<std::ranges::range_reference_t<list_copy>,
+                      std::int32_t&> [[nodiscard]] constexpr bool
+has_exactly_two_odd_values(list_copy list) {
+  std::sort(std::ranges::begin(list), std::ranges::end(list));
   std::size_t odd_values = 0;
-  std::size_t run_length = 0;
-  for (std::size_t at = 0; at < size; ++at) {
-    if (at > 0 && from[at] != from[at - 1]) {
-      odd_values += run_length % 2;
-      run_length = 0;
-    }
-    ++run_length;
+  for (auto run = std::ranges::begin(list); run != std::ranges::end(list);) {
+    const auto run_end = std::find_if(
+        run, std::ranges::end(list), [value = *run](std::int32_t other) { return other != value; });
+    odd_values += static_cast<std::size_t>(run_end - run) % 2;
+    run = run_end;
   }
-  odd_values += run_length % 2;
-  delete[] copies;
-  // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-pro-bounds-*)
   return odd_values == 2;
 }

@@ -3,7 +3,8 @@
 # and stderr and its exit status: whatever its arguments and stdin hold, when
 # its stdout cannot be written, and when nobody reads it any more.
 #
-#   cli.sh [--windows] [--source main.cpp] [emulator and its arguments...] path/to/odd-pair
+#   cli.sh [--windows] [--source main.cpp] [--manual-page odd-pair.1]
+#          [emulator and its arguments...] path/to/odd-pair
 #
 # What the program must print is worked out from the list in the source it
 # was built from (by default this checkout's src/main.cpp), by
@@ -11,19 +12,25 @@
 # ones by their lowest differing bit, not by the program's means. So a changed
 # list needs no change here.
 #
+# --manual-page: each example in the page's EXAMPLES, a command after "$ " and
+# the lines it prints, is run with this program as odd-pair, and must print
+# exactly those lines.
+#
 # --windows: text streams end each line with a carriage return and a line
 # feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
 # that nobody reads fails like any other write.
 set -u
 
-usage="usage: cli.sh [--windows] [--source main.cpp] [emulator...] path/to/odd-pair"
+usage="usage: cli.sh [--windows] [--source main.cpp] [--manual-page odd-pair.1] [emulator...] path/to/odd-pair"
 eol='\n'
 windows=0
 source_file="$(dirname "$0")/../src/main.cpp"
+manual_page=''
 while (($#)); do
   case $1 in
     --windows) eol='\r\n' windows=1 && shift ;;
     --source) source_file=${2:?$usage} && shift 2 ;;
+    --manual-page) manual_page=${2:?$usage} && shift 2 ;;
     *) break ;;
   esac
 done
@@ -131,6 +138,29 @@ else
   expect "reader gone, SIGPIPE ignored" 1 '' "odd-pair: write error: Broken pipe$eol"
 fi
 exec 4>&-
+
+# The manual page's examples, run as a reader would type them. Only "\-" is
+# unescaped: the examples use no other troff escape.
+if [[ -n $manual_page ]]; then
+  mkdir "$work/bin"
+  printf '#!/usr/bin/env bash\nexec %s "$@"\n' "$(printf '%q ' "${program[@]}")" >"$work/bin/odd-pair"
+  chmod +x "$work/bin/odd-pair"
+  examples=0 section='' command=''
+  while IFS= read -r line; do
+    [[ $line == .SH* ]] && section=$line
+    [[ $section == '.SH EXAMPLES' ]] || continue
+    case $line in
+      .EX) command='' && : >"$work/want-example" ;;
+      .EE)
+        PATH="$work/bin:$PATH" bash -c "$command" >"$work/stdout" 2>"$work/stderr" || status=$?
+        expect "manual page: \$ $command" 0 "$(<"$work/want-example")\n" ''
+        examples=$((examples + 1)) command='' ;;
+      '$ '*) command=${line#'$ '} ;;
+      *) [[ -n $command ]] && printf '%s\n' "$line" >>"$work/want-example" ;;
+    esac
+  done < <(sed 's/\\-/-/g' "$manual_page")
+  ((examples)) || { echo "manual page: no example under .SH EXAMPLES in $manual_page"; failures=$((failures + 1)); }
+fi
 
 if ((failures)); then
   echo "$failures case(s) failed"

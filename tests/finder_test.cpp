@@ -51,21 +51,38 @@ constexpr auto one_odd_value = std::to_array<std::int32_t>({4, 7, 4});
 constexpr auto one_value_three_times = std::to_array<std::int32_t>({5, 5, 5});
 constexpr auto three_odd_values = std::to_array<std::int32_t>({1, 2, 4, 6, 6});
 constexpr auto four_odd_values = std::to_array<std::int32_t>({1, 2, 4, 7, 7, 9, 9, 9});
-// A long list, to keep the compile-time check within the compilers' default
-// limits: 4,999 pairs of values from a linear congruential generator, then 5
-// and 9. A pair that repeats another, or 5 or 9, leaves the count of odd
-// values as it is.
-constexpr auto ten_thousand_values = [] {
-  std::array<std::int32_t, 10'000> list{};
+// Pairs of every single-bit value, and two odd values that differ only in
+// their two highest bits.
+constexpr auto single_bits_twice = [] {
+  std::array<std::int32_t, 2 * 32 + 2> list{};
+  for (std::size_t bit = 0; bit < 32; ++bit) {
+    list.at(2 * bit) = list.at(2 * bit + 1) = static_cast<std::int32_t>(std::uint32_t{1} << bit);
+  }
+  list.at(64) = 0x6000'0000;
+  list.at(65) = int_min + 0x2000'0000;
+  return list;
+}();
+// Four odd values among the extremes: 5 and 5 with bit 31 set, 1 and 1 with
+// bit 30 set.
+constexpr auto four_odd_among_large = std::to_array<std::int32_t>(
+    {int_max, 5, int_min, 0x4000'0001, int_max, 5 + int_min, int_min, 1});
+// A long list, to keep the compile-time check within every compiler's
+// default limits: 1,999 values from a linear congruential generator, then the
+// same values in reverse order, then 5 and 9. A value that repeats another,
+// or 5 or 9, leaves the count of odd values as it is.
+constexpr auto four_thousand_values = [] {
+  std::array<std::int32_t, 4'000> list{};
+  const std::size_t pairs = (list.size() - 2) / 2;
   std::uint32_t state = 1;
-  for (std::size_t at = 0; at + 2 < list.size(); at += 2) {
+  for (std::size_t at = 0; at < pairs; ++at) {
     state = state * 1'664'525U + 1'013'904'223U;
-    list.at(at) = list.at(at + 1) = static_cast<std::int32_t>(state);
+    list.at(at) = list.at(2 * pairs - 1 - at) = static_cast<std::int32_t>(state);
   }
   list.at(list.size() - 2) = 5;
   list.at(list.size() - 1) = 9;
   return list;
 }();
+constexpr std::array<std::int32_t, 0> empty{};
 
 constexpr auto cases = std::to_array<finder_case>({
     {"built-in list", built_in, std::pair{5, 9}},
@@ -79,34 +96,45 @@ constexpr auto cases = std::to_array<finder_case>({
     {"zero as an odd value", zero_is_odd, std::pair{5, 0}},
     {"every value paired", all_paired, std::nullopt},
     {"odd values cancelling out", odd_triple_cancels, std::nullopt},
-    {"empty list", {}, std::nullopt},
+    {"empty list", empty, std::nullopt},
 });
 
 // The precondition check that guards the built-in list. It must refuse every
-// list that breaks the invariant, including those whose fold is not zero.
+// list that breaks the invariant, including those whose fold is not zero. It
+// takes its list by value, to sort a copy, so each case holds a function that
+// passes it one of the lists above.
+template <const auto& list>
+constexpr bool check_invariant() {
+  return has_exactly_two_odd_values(list);
+}
+
 struct invariant_case {
   std::string_view name;
-  std::span<const std::int32_t> list;
+  bool (*check)();
   bool holds;
 
-  [[nodiscard]] constexpr bool passes() const { return has_exactly_two_odd_values(list) == holds; }
+  [[nodiscard]] constexpr bool passes() const { return check() == holds; }
 };
 
 constexpr auto invariant_cases = std::to_array<invariant_case>({
-    {"built-in list", built_in, true},
-    {"order set by split bit, not size", split_bit_beats_size, true},
-    {"value occurring three times", value_three_times, true},
-    {"negative values", negatives, true},
-    {"two elements", two_elements, true},
-    {"zero as an odd value", zero_is_odd, true},
-    {"ten thousand values", ten_thousand_values, true},
-    {"no odd values", all_paired, false},
-    {"empty list", {}, false},
-    {"one odd value", one_odd_value, false},
-    {"one value three times", one_value_three_times, false},
-    {"three odd values cancelling out", odd_triple_cancels, false},
-    {"three odd values", three_odd_values, false},
-    {"four odd values", four_odd_values, false},
+    {"built-in list", check_invariant<built_in>, true},
+    {"order set by split bit, not size", check_invariant<split_bit_beats_size>, true},
+    {"value occurring three times", check_invariant<value_three_times>, true},
+    {"negative values", check_invariant<negatives>, true},
+    {"differ only in bit 31", check_invariant<only_bit_31>, true},
+    {"INT32_MAX and INT32_MIN", check_invariant<extremes>, true},
+    {"single-bit values paired", check_invariant<single_bits_twice>, true},
+    {"two elements", check_invariant<two_elements>, true},
+    {"zero as an odd value", check_invariant<zero_is_odd>, true},
+    {"four thousand values", check_invariant<four_thousand_values>, true},
+    {"no odd values", check_invariant<all_paired>, false},
+    {"empty list", check_invariant<empty>, false},
+    {"one odd value", check_invariant<one_odd_value>, false},
+    {"one value three times", check_invariant<one_value_three_times>, false},
+    {"three odd values cancelling out", check_invariant<odd_triple_cancels>, false},
+    {"three odd values", check_invariant<three_odd_values>, false},
+    {"four odd values", check_invariant<four_odd_values>, false},
+    {"four odd values among large ones", check_invariant<four_odd_among_large>, false},
 });
 
 // Shown in test names and failure messages in place of the raw bytes.
@@ -168,7 +196,7 @@ class invariant_table : public testing::TestWithParam<invariant_case> {};
 
 TEST_P(invariant_table, holds) {
   const invariant_case& c = GetParam();
-  EXPECT_EQ(has_exactly_two_odd_values(c.list), c.holds);
+  EXPECT_EQ(c.check(), c.holds);
 }
 
 INSTANTIATE_TEST_SUITE_P(, invariant_table, testing::ValuesIn(invariant_cases),
