@@ -1,38 +1,41 @@
 #!/usr/bin/env bash
 # Builds everything that is shipped twice, from two fresh clones of HEAD at
-# different paths, and checks that the two builds are the same bit for bit.
-# The first is built as root with umask 022, TZ=UTC and LANG=C; the second,
-# a little later, as the unprivileged user nobody with umask 077, another time
-# zone and LANG=C.UTF-8. SOURCE_DATE_EPOCH is unset in both. It prints each
-# artifact's SHA-256 in both builds. Run it as root, from the project's top.
+# different paths, and checks that the two builds are the same bit for bit:
+# the programs, the packages that CPack makes, and the .deb and its debug
+# symbols, made by dpkg-buildpackage. The first is built as root with umask
+# 022, TZ=UTC and LANG=C, at an ASCII path; the second, a little later, as the
+# unprivileged user nobody with umask 077, another time zone and LANG=C.UTF-8,
+# deeper, at a path with non-ASCII characters. SOURCE_DATE_EPOCH is unset in
+# both. It prints each artifact's SHA-256 in both builds. Run it as root, from
+# the project's top.
 #
 #   .ci/reproducible.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ((EUID == 0)) || { echo "reproducible.sh: run it as root, to build the second time as nobody" >&2; exit 2; }
-artifacts=(build/release/odd-pair build/dynamic/odd-pair build/package/odd-pair_*.deb
-  build/package/odd-pair-*.tar.gz build/package/odd-pair-*.rpm
-  build/package-windows/odd-pair-*-windows-*.zip)
+artifacts=(build/release/odd-pair build/dynamic/odd-pair build/package/odd-pair-*.tar.gz
+  build/package/odd-pair-*.rpm build/package-windows/odd-pair-*-windows-*.zip
+  ../odd-pair_*.deb ../odd-pair-dbgsym_*.deb)
 presets=(release dynamic package package-windows)
 
 work=$(mktemp -d /tmp/odd-pair-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-first=$work/first
-second=$work/second/at/another/depth
+first=$work/first/odd-pair
+second=$work/second/ça_va/odd-pair-ü-Ω
 git clone -q . "$first"
 git clone -q . "$second"
 chown -R 65534:65534 "$work/second"
 
-# build DIR [setpriv arguments...]: every preset above, in a clean
-# environment, then the SHA-256 of each artifact.
+# build DIR [setpriv arguments...]: every preset above and the .deb, in a
+# clean environment, then the SHA-256 of each artifact.
 build() {
   local dir=$1
   shift
   (cd "$dir" && "$@" bash -c "for preset in ${presets[*]}; do
       cmake --workflow --preset \$preset || exit 1
-    done") >"$dir.log" 2>&1 || { cat "$dir.log"; echo "reproducible.sh: the build in $dir failed"; exit 1; }
+    done && dpkg-buildpackage -b -us -uc") >"$dir.log" 2>&1 || { cat "$dir.log"; echo "reproducible.sh: the build in $dir failed"; exit 1; }
   (cd "$dir" && sha256sum ${artifacts[*]})
 }
 

@@ -7,9 +7,10 @@
 # Included, for src/main.cpp, it sets ODD_PAIR_LIST (the values, separated by
 # ", "), ODD_PAIR_FIRST and ODD_PAIR_SECOND, and ODD_PAIR_LIST_PATTERN, which
 # matches the list in the source. As a script it prints the two values, one a
-# line, for the source it is given:
+# line, for the source it is given; given a README too, it checks instead that
+# the README shows that list and what the program prints for it:
 #
-#   cmake -D source=path/to/main.cpp -P cmake/built-in-list.cmake
+#   cmake -D source=path/to/main.cpp [-D readme=README.md] -P cmake/built-in-list.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(ODD_PAIR_LIST_PATTERN "std::to_array<std::int32_t>\\(\\{([^}]*)\\}\\)")
@@ -72,7 +73,17 @@ function(odd_pair_read_list source)
   set(ODD_PAIR_LIST "${values}" PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE)
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED readme)
+  odd_pair_read_list(${source})
+  file(READ ${readme} text)
+  set(claim "Its list is `${ODD_PAIR_LIST}`, so it prints `${ODD_PAIR_FIRST}` then `${ODD_PAIR_SECOND}`")
+  string(FIND "${text}" "${claim}" shown)
+  if(shown EQUAL -1)
+    message(FATAL_ERROR "${readme} does not say \"${claim}\", as ${source}'s list gives: bring it and its "
+                        "worked example under \"How it works\" up to date")
+  endif()
+  message("${readme} shows the list in ${source} and the pair it gives")
+elseif(CMAKE_SCRIPT_MODE_FILE)
   odd_pair_read_list(${source})
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${ODD_PAIR_FIRST})
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${ODD_PAIR_SECOND})
