@@ -98,9 +98,13 @@ if(ODD_PAIR_RPMBUILD)
   set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
   # The packager is the maintainer; the build time and host in the header
   # are SOURCE_DATE_EPOCH and a fixed name; file times are clamped to it; no
-  # build-id links under /usr/lib.
+  # build-id links under /usr/lib. rpmbuild's own strip steps after the
+  # install are off: CPack has stripped the program, and those steps strip
+  # its .comment section or leave it depending on the path they run at (a
+  # path with non-ASCII characters defeats them).
   set(CPACK_RPM_SPEC_MORE_DEFINE
       "%define packager ${ODD_PAIR_MAINTAINER}
+%define __os_install_post %{nil}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
