@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Runs the README's recipes as a newcomer would, on a bare Debian 12: every
+# block of README.md that follows a line `<!-- recipe: NAME -->`, as written.
+# A root made once with `debootstrap --variant=minbase bookworm`, from the
+# mirror in this machine's own apt sources, is copied afresh for each recipe,
+# with a fresh clone of HEAD in the home of an unprivileged user, newcomer.
+# The lines after `# as root` run as root, those after `# as yourself` as
+# newcomer, each in a login shell at the top of the clone, one line at a
+# time; apt's question is answered yes. Then the runner checks what the
+# recipe promises. It fails naming the recipe and the line. Run it as root.
+#
+#   .ci/recipes.sh [NAME...]     (default: every recipe)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+((EUID == 0)) || { echo "recipes.sh: run it as root, to make and enter the bare systems" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/odd-pair-recipes.XXXXXX)
+root=''
+cleanup() {
+  if [[ -n $root ]] && mountpoint -q "$root/proc"; then umount "$root/proc"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: recipe $1: $2"; exit 1; }
+
+# recipe NAME: its lines, from README.md.
+recipe() {
+  awk -v want="$1" '
+    /^<!-- recipe: [a-z-]+ -->$/ { name = $3; next }
+    name != "" && /^```sh$/ { inside = 1; next }
+    inside && /^```$/ { inside = 0; name = ""; next }
+    inside && name == want { print }
+    { name = inside ? name : "" }' README.md
+}
+mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
+((${#all[@]})) || { echo "recipes.sh: README.md marks no recipe" >&2; exit 1; }
+(($#)) || set -- "${all[@]}"
+expected=$(cmake -D source=src/main.cpp -P cmake/built-in-list.cmake)
+
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" { print $1; exit }')
+[[ -n $mirror ]] || { echo "recipes.sh: no bookworm mirror in this machine's apt sources" >&2; exit 1; }
+echo "a bare Debian 12 from $mirror"
+base=$work/base
+debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  { tail -20 "$work/debootstrap.log"; echo "recipes.sh: debootstrap failed" >&2; exit 1; }
+chroot "$base" useradd --create-home --shell /bin/bash newcomer
+echo 'APT::Get::Assume-Yes "true";' >"$base/etc/apt/apt.conf.d/90answer-yes"
+home=/home/newcomer
+clone=$home/odd-pair
+
+# as USER LINE...: the lines in one login shell of USER in the clone, each
+# checked as it runs, in the current recipe's root.
+as() {
+  local user=$1 line script='set -u'$'\n'"cd $clone"$'\n'
+  shift
+  for line in "$@"; do
+    printf -v script '%s%s || { echo "FAILED: recipe %s: as %s: %s (status $?)"; exit 1; }\n' \
+      "$script" "$line" "$name" "$user" "$(printf '%q' "$line")"
+  done
+  local home_dir=$home
+  [[ $user == root ]] && home_dir=/root
+  chroot --userspec="$user:$user" "$root" env -i HOME="$home_dir" USER="$user" LOGNAME="$user" \
+    SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 PATH=/usr/bin:/bin /bin/bash -l -c "$script"
+}
+
+# check NAME LOG: what the recipe promises, in its root.
+check() {
+  local log=$2 pair="${expected//$'\n'/ }"
+  # the_pair_printed: the program's two lines, one after the other, in the log.
+  the_pair_printed() {
+    awk -v first="${expected%%$'\n'*}" -v second="${expected#*$'\n'}" \
+      'previous == first && $0 == second { found = 1 } { previous = $0 } END { exit !found }' "$log"
+  }
+  man_page_shown() { grep -q 'ODD-PAIR(1)' "$log"; }
+  case $1 in
+    from-source)
+      the_pair_printed || fail "$1" "the program did not print $pair"
+      man_page_shown || fail "$1" "man odd-pair did not show the page"
+      [[ ! -e $root$home/.local/bin/odd-pair ]] || fail "$1" "the uninstall left ~/.local/bin/odd-pair"
+      echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it" ;;
+    debian-package)
+      [[ $(chroot "$root" dpkg-query -W -f='${Status}' odd-pair) == 'install ok installed' ]] ||
+        fail "$1" "the package odd-pair is not installed"
+      the_pair_printed || fail "$1" "the installed program did not print $pair"
+      man_page_shown || fail "$1" "man odd-pair did not show the page"
+      echo "ok: the .deb installed; its program printed $pair and man showed its page" ;;
+    rpm)
+      local rpm tarball
+      rpm=$(echo "$root$clone"/build/package/odd-pair-*.x86_64.rpm)
+      tarball=$(echo "$root$clone"/build/package/odd-pair-*-linux-x86_64.tar.gz)
+      [[ -f $rpm && -f $tarball ]] || fail "$1" "no RPM and tarball in build/package"
+      [[ $'\n'$(rpm -qpl "$rpm")$'\n' == *$'\n'/usr/bin/odd-pair$'\n'* ]] ||
+        fail "$1" "the RPM does not hold /usr/bin/odd-pair"
+      echo "ok: the RPM, holding /usr/bin/odd-pair, and the tarball: ${rpm##*/}, ${tarball##*/}" ;;
+    windows)
+      local zip
+      zip=$(echo "$root$clone"/build/package-windows/odd-pair-*-windows-x86_64.zip)
+      [[ -f $zip ]] || fail "$1" "no .zip in build/package-windows"
+      [[ $(cmake -E tar tf "$zip") =~ (^|$'\n')[^/$'\n']*/odd-pair\.exe($'\n'|$) ]] ||
+        fail "$1" "${zip##*/} holds no odd-pair.exe"
+      echo "ok: ${zip##*/} holds odd-pair.exe" ;;
+    test)
+      grep -q '^100% tests passed' "$log" || fail "$1" "the test suite did not pass"
+      echo "ok: $(grep '^100% tests passed' "$log")" ;;
+    *) fail "$1" "recipes.sh has no check for it" ;;
+  esac
+}
+
+for name in "$@"; do
+  mapfile -t lines < <(recipe "$name")
+  ((${#lines[@]})) || fail "$name" "README.md has no such recipe"
+  echo "== recipe $name"
+  printf '   %s\n' "${lines[@]}"
+  root=$work/$name
+  cp -a "$base" "$root"
+  mount -t proc proc "$root/proc"
+  git clone -q . "$root$clone"
+  chroot "$root" chown -R newcomer:newcomer "$clone"
+  log=$work/$name.log
+  user=newcomer segment=()
+  for line in "${lines[@]}" '# end'; do
+    if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
+      if ((${#segment[@]})); then
+        as "$user" "${segment[@]}" </dev/null >>"$log" 2>&1 || { tail -30 "$log"; exit 1; }
+      fi
+      segment=()
+      [[ $line == '# as root' ]] && user=root || user=newcomer
+    elif [[ $line != '#'* && -n $line ]]; then
+      segment+=("$line")
+    fi
+  done
+  check "$name" "$log"
+  umount "$root/proc"
+  rm -rf "$root"
+  root=''
+done
+echo "the README's recipes: ${*}: all passed on a bare Debian 12"
