@@ -12,8 +12,9 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # refused NAME WANTED EDIT [VAR=VALUE...]: a fresh copy, EDIT run in it by
-# bash, then a package configure, with the environment given; the configure
-# must fail, printing WANTED (a fixed string) on stderr.
+# bash, then a package configure, with SOURCE_DATE_EPOCH unset (as
+# dpkg-buildpackage sets it) unless given; the configure must fail, printing
+# WANTED (a fixed string) on stderr.
 refused() {
   local name=$1 wanted=$2 edit=$3
   shift 3
@@ -22,7 +23,7 @@ refused() {
   cp -R "$source_dir"/{CMakeLists.txt,CHANGELOG.md,LICENSE,README.md,cmake,debian,doc,src} "$copy"
   (cd "$copy" && bash -c "$edit") || { echo "$name: the edit failed"; failures=$((failures + 1)); return; }
   local build=${BUILD_DIR:-$copy/build}
-  if env "$@" cmake -S "$copy" -B "$build" -DODD_PAIR_PACKAGE=ON "${cmake_arguments[@]}" \
+  if env -u SOURCE_DATE_EPOCH "$@" cmake -S "$copy" -B "$build" -DODD_PAIR_PACKAGE=ON "${cmake_arguments[@]}" \
     >/dev/null 2>"$work/stderr"; then
     echo "$name: the configure went through"
     failures=$((failures + 1))
@@ -61,6 +62,8 @@ refused "debian/copyright's licence" "The licence texts of debian/copyright and 
 if command -v rpmbuild >/dev/null; then
   BUILD_DIR="$work/with space" refused "a build directory with a space" \
     "has a space in its path, and rpmbuild cannot build there" :
+else
+  echo "skipped: a build directory with a space: no rpmbuild, which is what cannot build there"
 fi
 
 if ((failures)); then
