@@ -24,26 +24,30 @@ function(odd_pair_field_text lines out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# debian/changelog: "odd-pair (VERSION) ...", and the entry's trailer,
-# " -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ".
+# debian/changelog's newest entry: its first line, "odd-pair (VERSION) ...",
+# and its trailer, " -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ".
+# odd_pair_changelog_field(LINE PATTERN FORM OUT): what PATTERN's group
+# matches in LINE; a LINE not of that FORM stops the configure, quoting it.
+function(odd_pair_changelog_field line pattern form out)
+  if(NOT line MATCHES "${pattern}")
+    message(FATAL_ERROR "debian/changelog: the newest entry has no line \"${form}\" where it has\n  ${line}")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
 file(STRINGS ${debian_dir}/changelog entry_line LIMIT_COUNT 1)
 file(STRINGS ${debian_dir}/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT entry_line MATCHES "^${PROJECT_NAME} \\(([^)]+)\\) ")
-  message(FATAL_ERROR "debian/changelog: the newest entry does not start \"${PROJECT_NAME} (VERSION) \", "
-                      "but with the line\n  ${entry_line}")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+odd_pair_changelog_field("${entry_line}" "^${PROJECT_NAME} \\(([^)]+)\\) "
+                         "${PROJECT_NAME} (VERSION) DISTRIBUTION; urgency=URGENCY" debian_version)
+odd_pair_changelog_field("${trailer}" "^ -- [^<]+<[^>]+>  ([A-Z][a-z][a-z], [0-9][0-9] [A-Z][a-z][a-z] [0-9]+) "
+                         " -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ" debian_day)
+if(NOT debian_version STREQUAL PROJECT_VERSION)
   odd_pair_differ("The newest version of debian/changelog and project(VERSION)" debian/changelog
-                  ${CMAKE_MATCH_1} CMakeLists.txt ${PROJECT_VERSION})
+                  ${debian_version} CMakeLists.txt ${PROJECT_VERSION})
 endif()
 set(release_day "${release_WEEKDAY}, ${release_DAY} ${release_MONTH_NAME} ${release_YEAR}")
-if(NOT trailer MATCHES "^ -- [^<]+<[^>]+>  ([A-Z][a-z][a-z], [0-9][0-9] [A-Z][a-z][a-z] [0-9]+) ")
-  message(FATAL_ERROR "debian/changelog: the newest entry's trailer is not \" -- NAME <ADDRESS>  Day, DD Mon "
-                      "YYYY HH:MM:SS +ZZZZ\", but the line\n  ${trailer}")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL release_day)
+if(NOT debian_day STREQUAL release_day)
   odd_pair_differ("The dates of debian/changelog's and CHANGELOG.md's newest entries" debian/changelog
-                  "${CMAKE_MATCH_1}" CHANGELOG.md "${release_day} (${ODD_PAIR_RELEASE_DATE})")
+                  "${debian_day}" CHANGELOG.md "${release_day} (${ODD_PAIR_RELEASE_DATE})")
 endif()
 
 # debian/control: the binary package's paragraph, its Description's first

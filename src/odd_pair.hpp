@@ -48,8 +48,8 @@
   //
   // `-((element >> split_bit) & 1)` is all ones when the element has the
   // split bit set and zero otherwise (the shift is arithmetic, and negating
-  // 0 or 1 cannot overflow), so the loop has no branch and vectorises;
-  // bench/README.md measures it, and the unrolling, against the alternatives.
+  // 0 or 1 cannot overflow), so the loop has no branch and vectorises.
+  // bench/README.md gives what the unrolling buys.
   std::int32_t first_result = 0;
 #if defined(__GNUC__)  // g++ and clang++
 #pragma GCC unroll 4
