@@ -61,16 +61,22 @@
   return std::pair{first_result, second_result};
 }
 
+// A list of std::int32_t values that holds its own values and can be sorted:
+// a std::array or a std::vector, passed by value, and not a view such as
+// std::span, whose sort would reorder the values of whoever made it.
+template <typename list_type>
+concept sortable_int32_list =
+    std::ranges::random_access_range<list_type> && !std::ranges::view<list_type> &&
+    std::same_as<std::ranges::range_reference_t<list_type>, std::int32_t&>;
+
 // True when exactly two distinct values occur an odd number of times in
 // `list`: find_odd_pair's precondition. A fold cannot tell two odd values from
 // four, so this counts: it sorts its own copy of the list, which brings equal
 // values together, and counts the runs of odd length. It is meant for the
 // built-in list at compile time, where the copy is a std::array (libc++ 14
 // has no constexpr std::vector).
-template <std::ranges::random_access_range list_copy>
-requires std::same_as<std::ranges::range_reference_t<list_copy>,
-                      std::int32_t&> [[nodiscard]] constexpr bool
-has_exactly_two_odd_values(list_copy list) {
+template <sortable_int32_list list_copy>
+[[nodiscard]] constexpr bool has_exactly_two_odd_values(list_copy list) {
   std::sort(std::ranges::begin(list), std::ranges::end(list));
   std::size_t odd_values = 0;
   for (auto run = std::ranges::begin(list); run != std::ranges::end(list);) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "odd_pair.hpp"
 
@@ -169,6 +170,13 @@ constexpr bool every_case_passes(std::index_sequence<at...> /*indices*/) {
 }
 
 static_assert(every_case_passes<cases>(std::make_index_sequence<cases.size()>{}));
+
+// The check sorts the list it is given, so it takes lists that hold their own
+// values, by value, and no view, whose sort would reorder its maker's values.
+static_assert(sortable_int32_list<std::array<std::int32_t, 4>>);
+static_assert(sortable_int32_list<std::vector<std::int32_t>>);
+static_assert(!sortable_int32_list<std::span<std::int32_t>>);
+static_assert(!sortable_int32_list<std::span<const std::int32_t>>);
 static_assert(
     every_case_passes<invariant_cases>(std::make_index_sequence<invariant_cases.size()>{}));
 
