@@ -95,7 +95,7 @@ for package in "$@"; do
       check_program "$top/bin/odd-pair" "$top/share/man/man1/odd-pair.1.gz"
       ;;
     *.zip)
-      (cd "$unpacked" && cmake -E tar xf -) <"$package"
+      (cd "$unpacked" && cmake -E tar xf "$package")
       exe=$(echo "$unpacked"/*/odd-pair.exe)
       [[ -f $exe ]] || fail "$package holds no odd-pair.exe in its folder"
       WINEPREFIX=${WINEPREFIX:-$work/wine} sh "$here/../cmake/toolchains/wine.sh" "$exe" >"$work/stdout" ||
