@@ -64,6 +64,7 @@ for package in "$@"; do
       [[ -z $tags ]] || fail "lintian: $tags"
       echo "$package: lintian gives no tag at any level"
       dbgsym=${package/odd-pair_/odd-pair-dbgsym_}
+      [[ -f $dbgsym ]] || fail "no ${dbgsym##*/} beside ${package##*/}: its debug symbols show the compile flags"
       dpkg-deb -x "$dbgsym" "$work/dbgsym"
       # readelf complains that the debug file has no program interpreter.
       producer=$(readelf --debug-dump=info "$(find "$work/dbgsym" -name '*.debug')" 2>/dev/null |
