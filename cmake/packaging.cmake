@@ -13,9 +13,11 @@ else()
   set(epoch_source "SOURCE_DATE_EPOCH is unset, and CHANGELOG.md's date, ${ODD_PAIR_RELEASE_DATE}, gives ${epoch}")
 endif()
 # The zip's times start in 1980; RPM's are signed 32-bit.
-if(NOT epoch MATCHES "^[0-9]+$" OR epoch LESS 315532800 OR epoch GREATER 2147483647)
+set(earliest 315532800)
+set(latest 2147483647)
+if(NOT epoch MATCHES "^[0-9]+$" OR epoch LESS earliest OR epoch GREATER latest)
   message(FATAL_ERROR "${epoch_source}: the packages take SOURCE_DATE_EPOCH as a whole number of seconds "
-                      "from 315532800 (1980-01-01, the earliest a zip can hold) to 2147483647 "
+                      "from ${earliest} (1980-01-01, the earliest a zip can hold) to ${latest} "
                       "(2038-01-19, the latest an RPM can hold)")
 endif()
 set(CPACK_ODD_PAIR_SOURCE_DATE_EPOCH ${epoch})
@@ -75,7 +77,7 @@ if(ODD_PAIR_RPMBUILD)
   set(rpm_changelog "")
   set(in_entry NO)
   foreach(line IN LISTS changelog_lines)
-    if(line MATCHES "^## ([^ ]+) \\(([^)]*)\\)$")
+    if(line MATCHES "${ODD_PAIR_CHANGELOG_HEADING}")
       set(version ${CMAKE_MATCH_1})
       odd_pair_parse_date(${CMAKE_MATCH_2} entry "CHANGELOG.md, the entry for ${version}")
       string(APPEND rpm_changelog "* ${entry_WEEKDAY} ${entry_MONTH_NAME} ${entry_DAY} ${entry_YEAR} "

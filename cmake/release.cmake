@@ -10,7 +10,7 @@
 # file are.
 
 # odd_pair_parse_date(DATE PREFIX WHERE): splits a YYYY-MM-DD date into
-# PREFIX_YEAR, PREFIX_MONTH and PREFIX_DAY, and sets PREFIX_DAYS (days since
+# PREFIX_YEAR and PREFIX_DAY, and sets PREFIX_DAYS (days since
 # 1970-01-01), PREFIX_WEEKDAY and PREFIX_MONTH_NAME (as "Tue" and "Dec"). A
 # date that no calendar has stops the configure, naming WHERE.
 function(odd_pair_parse_date date prefix where)
@@ -60,7 +60,6 @@ function(odd_pair_parse_date date prefix where)
   math(EXPR at "${month} - 1")
   list(GET months ${at} month_name)
   set(${prefix}_YEAR ${CMAKE_MATCH_1} PARENT_SCOPE)
-  set(${prefix}_MONTH ${CMAKE_MATCH_2} PARENT_SCOPE)
   set(${prefix}_DAY ${CMAKE_MATCH_3} PARENT_SCOPE)
   set(${prefix}_DAYS ${days} PARENT_SCOPE)
   set(${prefix}_WEEKDAY ${weekday_name} PARENT_SCOPE)
@@ -69,8 +68,10 @@ endfunction()
 
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
+# An entry's heading; the pattern's two groups are its version and its date.
+set(ODD_PAIR_CHANGELOG_HEADING "^## ([^ ]+) \\(([^)]*)\\)$")
 file(STRINGS ${changelog_file} newest_heading REGEX "^##" LIMIT_COUNT 1)
-if(NOT newest_heading MATCHES "^## ([^ ]+) \\(([^)]*)\\)$")
+if(NOT newest_heading MATCHES "${ODD_PAIR_CHANGELOG_HEADING}")
   message(FATAL_ERROR "CHANGELOG.md: the newest entry's heading must read \"## VERSION (YYYY-MM-DD)\", "
                       "not the line\n  ${newest_heading}")
 endif()
