@@ -36,10 +36,11 @@ int main() {
                 "the built-in list must hold exactly two distinct values that occur an odd "
                 "number of times");
 
-  const auto [first, second] = *find_odd_pair(list);
+  // Worked out by the compiler, which refuses to dereference an empty result.
+  constexpr auto found = *find_odd_pair(list);
 
   errno = 0;
-  if (write_line(first) && write_line(second)) {
+  if (write_line(found.first) && write_line(found.second)) {
     return EXIT_SUCCESS;
   }
   // Lost output is a failure, even for a program with nothing else to report.

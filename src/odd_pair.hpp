@@ -11,10 +11,12 @@
 #include <span>
 #include <utility>
 
+// The two values that occur an odd number of times in a list: `.first` has
+// the split bit set, `.second` has it clear.
+using odd_pair_result = std::optional<std::pair<std::int32_t, std::int32_t>>;
+
 // Finds the two values that occur an odd number of times in `list`, where
-// every other value occurs an even number of times. `.first` is the value
-// that has the split bit (the lowest bit in which the two differ) set,
-// `.second` the other.
+// every other value occurs an even number of times.
 //
 // Precondition: exactly two distinct values occur an odd number of times. A
 // list whose values all cancel out (combined XOR zero) has no split bit and
@@ -22,8 +24,7 @@
 // pair is unspecified, but the call is still defined and linear.
 //
 // Two passes over the list, a handful of scalars, no allocation.
-[[nodiscard]] constexpr std::optional<std::pair<std::int32_t, std::int32_t>> find_odd_pair(
-    std::span<const std::int32_t> list) noexcept {
+[[nodiscard]] constexpr odd_pair_result find_odd_pair(std::span<const std::int32_t> list) noexcept {
   // Pairs cancel, so what is left is the XOR of the two odd values.
   std::int32_t combined_xor = 0;
   for (const std::int32_t element : list) {
@@ -31,33 +32,25 @@
   }
 
   // The two odd values differ at every set bit of the combined XOR; the
-  // lowest such bit splits them. The cast reads the same bit pattern. A zero
-  // combined XOR has no set bit, and std::countr_zero says so by returning
-  // the width. (Testing that rather than the XOR itself keeps the first pass
-  // vectorisable under g++.)
+  // lowest one, the split bit, splits them. A zero combined XOR has no set
+  // bit, and std::countr_zero says so by returning the width.
   const int split_bit = std::countr_zero(static_cast<std::uint32_t>(combined_xor));
   if (split_bit == std::numeric_limits<std::uint32_t>::digits) {
     return std::nullopt;
   }
+  const auto split_mask = static_cast<std::int32_t>(std::uint32_t{1} << split_bit);
 
-  // Partition pass. Both copies of a paired value fall on the same side and
-  // cancel there, so the side with the split bit set folds to the first odd
-  // value. Every element lands on exactly one side, so the other side's fold
-  // is the combined XOR with the first result taken out: the second result
-  // comes free, without a second accumulator.
-  //
-  // `-((element >> split_bit) & 1)` is all ones when the element has the
-  // split bit set and zero otherwise (the shift is arithmetic, and negating
-  // 0 or 1 cannot overflow), so the loop has no branch and vectorises.
-  // bench/README.md gives what the unrolling buys.
+  // Both copies of a paired value fall on the same side and cancel there;
+  // the two odd values fall on opposite sides.
   std::int32_t first_result = 0;
-#if defined(__GNUC__)  // g++ and clang++
-#pragma GCC unroll 4
-#endif
+  std::int32_t second_result = 0;
   for (const std::int32_t element : list) {
-    first_result ^= element & -((element >> split_bit) & 1);
+    if ((element & split_mask) != 0) {
+      first_result ^= element;
+    } else {
+      second_result ^= element;
+    }
   }
-  const std::int32_t second_result = combined_xor ^ first_result;
   return std::pair{first_result, second_result};
 }
 

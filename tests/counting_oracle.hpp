@@ -1,29 +1,30 @@
 #pragma once
 
 // An independent answer to the finder's question, by counting rather than by
-// exclusive-or: sort a copy, walk the runs, keep the values whose run is odd.
-// Slow and allocating, which is fine for a test oracle.
+// exclusive-or or sorting: count every value in a std::map, keep the values
+// whose count is odd. Slow and allocating, which is fine for a test oracle.
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "odd_pair.hpp"
+
 // The values of `list` that occur an odd number of times, in ascending order.
 inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
-  std::vector<std::int32_t> sorted(list.begin(), list.end());
-  std::sort(sorted.begin(), sorted.end());
+  std::map<std::int32_t, std::size_t> counts;
+  for (const std::int32_t element : list) {
+    ++counts[element];
+  }
   std::vector<std::int32_t> odd;
-  for (auto run = sorted.begin(); run != sorted.end();) {
-    const std::int32_t value = *run;
-    const auto run_end =
-        std::find_if(run, sorted.end(), [value](std::int32_t v) { return v != value; });
-    if ((run_end - run) % 2 != 0) {
+  for (const auto& [value, count] : counts) {
+    if (count % 2 != 0) {
       odd.push_back(value);
     }
-    run = run_end;
   }
   return odd;
 }
@@ -32,8 +33,7 @@ inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32
 // the one with the lowest differing bit set first; nullopt unless there are
 // exactly two. The bit is found by testing one position after another, not
 // by the finder's means.
-inline std::optional<std::pair<std::int32_t, std::int32_t>> in_split_bit_order(
-    std::span<const std::int32_t> odd) {
+inline odd_pair_result in_split_bit_order(std::span<const std::int32_t> odd) {
   if (odd.size() != 2) {
     return std::nullopt;
   }
@@ -48,7 +48,6 @@ inline std::optional<std::pair<std::int32_t, std::int32_t>> in_split_bit_order(
 
 // The finder's answer for `list`, by counting: nullopt unless exactly two
 // values occur an odd number of times.
-inline std::optional<std::pair<std::int32_t, std::int32_t>> counting_oracle(
-    std::span<const std::int32_t> list) {
+inline odd_pair_result counting_oracle(std::span<const std::int32_t> list) {
   return in_split_bit_order(odd_occurring_values(list));
 }

@@ -18,15 +18,13 @@
 
 namespace {
 
-using result = std::optional<std::pair<std::int32_t, std::int32_t>>;
-
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
 struct finder_case {
   std::string_view name;
   std::span<const std::int32_t> list;
-  result expected;
+  odd_pair_result expected;
 
   [[nodiscard]] constexpr bool passes() const { return find_odd_pair(list) == expected; }
 };
@@ -177,6 +175,10 @@ static_assert(sortable_int32_list<std::array<std::int32_t, 4>>);
 static_assert(sortable_int32_list<std::vector<std::int32_t>>);
 static_assert(!sortable_int32_list<std::span<std::int32_t>>);
 static_assert(!sortable_int32_list<std::span<const std::int32_t>>);
+// Nor a list of another element type, whose values the count would not see
+// as the program's.
+static_assert(!sortable_int32_list<std::array<std::int64_t, 4>>);
+static_assert(!sortable_int32_list<std::vector<std::uint32_t>>);
 static_assert(
     every_case_passes<invariant_cases>(std::make_index_sequence<invariant_cases.size()>{}));
 

@@ -55,15 +55,22 @@ TEST(finder_property, agrees_with_oracle) {
   }
 }
 
-// Lists of any shape: a few values from a small range, so that values repeat
-// and the number of odd-occurring ones ranges from none to several.
+// Lists of any shape, up to hundreds of values drawn from a pool of a few
+// values from the whole 32-bit range: values repeat in runs of dozens, which
+// takes std::sort past its small-range path, and the number of values that
+// occur an odd number of times ranges from none to several.
 TEST(invariant_property, agrees_with_oracle) {
-  std::uniform_int_distribution<std::int32_t> value(-4, 4);
-  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<std::int32_t> wide(std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max());
+  std::uniform_int_distribution<std::size_t> pool_size(1, 6);
+  std::uniform_int_distribution<std::size_t> length(0, 600);
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     std::mt19937 rng(seed);
-    std::vector<std::int32_t> list(static_cast<std::size_t>(length(rng)));
-    std::generate(list.begin(), list.end(), [&] { return value(rng); });
+    std::vector<std::int32_t> pool(pool_size(rng));
+    std::generate(pool.begin(), pool.end(), [&] { return wide(rng); });
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::vector<std::int32_t> list(length(rng));
+    std::generate(list.begin(), list.end(), [&] { return pool[pick(rng)]; });
     const bool expected = odd_occurring_values(list).size() == 2;
     ASSERT_EQ(has_exactly_two_odd_values(list), expected)
         << "seed " << seed << ", " << list.size() << " elements";
