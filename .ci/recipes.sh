@@ -35,7 +35,7 @@ recipe() {
 mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
 ((${#all[@]})) || { echo "recipes.sh: README.md marks no recipe" >&2; exit 1; }
 (($#)) || set -- "${all[@]}"
-expected=$(cmake -D source=src/main.cpp -P cmake/built-in-list.cmake)
+expected=$(bash tests/examples.sh output odd-pair README.md)
 
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" { print $1; exit }')
 [[ -n $mirror ]] || { echo "recipes.sh: no bookworm mirror in this machine's apt sources" >&2; exit 1; }
@@ -76,8 +76,8 @@ check() {
     from-source)
       the_pair_printed || fail "$1" "the program did not print $pair"
       man_page_shown || fail "$1" "man odd-pair did not show the page"
-      [[ ! -e $root$home/.local/bin/odd-pair ]] || fail "$1" "the uninstall left ~/.local/bin/odd-pair"
-      echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it" ;;
+      [[ ! -e $root$home/.local ]] || fail "$1" "the uninstall left $(cd "$root$home" && find .local | paste -sd ' ')"
+      echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it and the folders it made" ;;
     debian-package)
       [[ $(chroot "$root" dpkg-query -W -f='${Status}' odd-pair) == 'install ok installed' ]] ||
         fail "$1" "the package odd-pair is not installed"
@@ -85,13 +85,20 @@ check() {
       man_page_shown || fail "$1" "man odd-pair did not show the page"
       echo "ok: the .deb installed; its program printed $pair and man showed its page" ;;
     rpm)
-      local rpm tarball
-      rpm=$(echo "$root$clone"/build/package/odd-pair-*.x86_64.rpm)
-      tarball=$(echo "$root$clone"/build/package/odd-pair-*-linux-x86_64.tar.gz)
-      [[ -f $rpm && -f $tarball ]] || fail "$1" "no RPM and tarball in build/package"
+      local rpm debuginfo
+      rpm=$(echo "$root$home"/rpmbuild/RPMS/x86_64/odd-pair-[0-9]*.x86_64.rpm)
+      debuginfo=$(echo "$root$home"/rpmbuild/RPMS/x86_64/odd-pair-debuginfo-*.x86_64.rpm)
+      [[ -f $rpm && -f $debuginfo ]] || fail "$1" "no RPM and -debuginfo RPM in ~/rpmbuild/RPMS/x86_64"
       [[ $'\n'$(rpm -qpl "$rpm")$'\n' == *$'\n'/usr/bin/odd-pair$'\n'* ]] ||
         fail "$1" "the RPM does not hold /usr/bin/odd-pair"
-      echo "ok: the RPM, holding /usr/bin/odd-pair, and the tarball: ${rpm##*/}, ${tarball##*/}" ;;
+      echo "ok: the RPM, holding /usr/bin/odd-pair, and its debug information: ${rpm##*/}, ${debuginfo##*/}" ;;
+    tarball)
+      local tarball
+      tarball=$(echo "$root$clone"/build/package/odd-pair-*-linux-x86_64.tar.gz)
+      [[ -f $tarball ]] || fail "$1" "no tarball in build/package"
+      [[ $'\n'$(tar -tzf "$tarball")$'\n' == *$'\n'odd-pair-*/bin/odd-pair$'\n'* ]] ||
+        fail "$1" "${tarball##*/} does not hold bin/odd-pair"
+      echo "ok: ${tarball##*/} holds bin/odd-pair" ;;
     windows)
       local zip
       zip=$(echo "$root$clone"/build/package-windows/odd-pair-*-windows-x86_64.zip)

@@ -3,7 +3,7 @@
 # umask, so GNU tar makes it again from CPack's staging folder: sorted, owned
 # by root, modes normalised, every time SOURCE_DATE_EPOCH.
 # CPack's zip carries its maker's uid and gid, which strip-nondeterminism
-# takes out. The RPM needs nothing: rpmbuild is told to be reproducible.
+# takes out.
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()

@@ -3,34 +3,25 @@
 # and stderr and its exit status: whatever its arguments and stdin hold, when
 # its stdout cannot be written, and when nobody reads it any more.
 #
-#   cli.sh [--windows] [--source main.cpp] [--manual-page odd-pair.1]
-#          [emulator and its arguments...] path/to/odd-pair
+#   cli.sh [--windows] [--readme README.md] [emulator and its arguments...] path/to/odd-pair
 #
-# What the program must print is worked out from the list in the source it
-# was built from (by default this checkout's src/main.cpp), by
-# cmake/built-in-list.cmake: by counting each value and ordering the two odd
-# ones by their lowest differing bit, not by the program's means. So a changed
-# list needs no change here.
-#
-# --manual-page: each example in the page's EXAMPLES, a command after "$ " and
-# the lines it prints, is run with this program as odd-pair, and must print
-# exactly those lines.
+# What the program must print is what the README shows it printing, in its
+# example "$ odd-pair" (by default this checkout's README.md).
 #
 # --windows: text streams end each line with a carriage return and a line
 # feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
 # that nobody reads fails like any other write.
 set -u
 
-usage="usage: cli.sh [--windows] [--source main.cpp] [--manual-page odd-pair.1] [emulator...] path/to/odd-pair"
+here=$(dirname "$0")
+usage="usage: cli.sh [--windows] [--readme README.md] [emulator...] path/to/odd-pair"
 eol='\n'
 windows=0
-source_file="$(dirname "$0")/../src/main.cpp"
-manual_page=''
+readme=$here/../README.md
 while (($#)); do
   case $1 in
     --windows) eol='\r\n' windows=1 && shift ;;
-    --source) source_file=${2:?$usage} && shift 2 ;;
-    --manual-page) manual_page=${2:?$usage} && shift 2 ;;
+    --readme) readme=${2:?$usage} && shift 2 ;;
     *) break ;;
   esac
 done
@@ -39,9 +30,9 @@ program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$(cmake -D source="$source_file" -P "$(dirname "$0")/../cmake/built-in-list.cmake") || exit 2
-first_value=${expected%$'\n'*}
-lines="${first_value}${eol}${expected#*$'\n'}${eol}"
+expected=$(bash "$here/examples.sh" output odd-pair "$readme") || exit 2
+first_value=${expected%%$'\n'*}
+lines="${expected//$'\n'/$eol}${eol}"
 
 printf 'some\ninput the program must not read\n' >"$work/stdin-data"
 failures=0
@@ -85,6 +76,22 @@ expect "stdout full" 1 '' "odd-pair: write error: No space left on device$eol"
 
 "${program[@]}" >&- 2>"$work/stderr" || status=$?
 expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
+
+# The first write fails once, with EIO, and a later one would succeed: the
+# program must stop there, print no second line, and report the first
+# failure's reason. strace's fault injection fails that write(2) alone, under
+# the C library's stdio; it traces the process it starts, so not a program
+# under an emulator.
+this_case="first write fails once"
+if ((windows || ${#program[@]} > 1)); then
+  skip "$this_case" "strace reaches only a program of the host's own kind, run directly"
+elif ! strace -qq -o /dev/null true 2>/dev/null; then
+  skip "$this_case" "strace is not installed here, or cannot trace"
+else
+  strace -qq -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 "${program[@]}" \
+    >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect "$this_case" 1 '' "odd-pair: write error: Input/output error$eol"
+fi
 
 # Only the second line fails: the file may grow by the first line's bytes
 # alone. SIGXFSZ is ignored, so the write fails rather than killing the
@@ -138,29 +145,6 @@ else
   expect "reader gone, SIGPIPE ignored" 1 '' "odd-pair: write error: Broken pipe$eol"
 fi
 exec 4>&-
-
-# The manual page's examples, run as a reader would type them. Only "\-" is
-# unescaped: the examples use no other troff escape.
-if [[ -n $manual_page ]]; then
-  mkdir "$work/bin"
-  printf '#!/usr/bin/env bash\nexec %s "$@"\n' "$(printf '%q ' "${program[@]}")" >"$work/bin/odd-pair"
-  chmod +x "$work/bin/odd-pair"
-  examples=0 section='' command=''
-  while IFS= read -r line; do
-    [[ $line == .SH* ]] && section=$line
-    [[ $section == '.SH EXAMPLES' ]] || continue
-    case $line in
-      .EX) command='' && : >"$work/want-example" ;;
-      .EE)
-        PATH="$work/bin:$PATH" bash -c "$command" >"$work/stdout" 2>"$work/stderr" || status=$?
-        expect "manual page: \$ $command" 0 "$(<"$work/want-example")\n" ''
-        examples=$((examples + 1)) command='' ;;
-      '$ '*) command=${line#'$ '} ;;
-      *) [[ -n $command ]] && printf '%s\n' "$line" >>"$work/want-example" ;;
-    esac
-  done < <(sed 's/\\-/-/g' "$manual_page")
-  ((examples)) || { echo "manual page: no example under .SH EXAMPLES in $manual_page"; failures=$((failures + 1)); }
-fi
 
 if ((failures)); then
   echo "$failures case(s) failed"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The version and the newest release date, as each file that keeps them says,
+# read by its own format's reader: CMake's version (given), debian/changelog
+# (dpkg-parsechangelog), odd-pair.spec (rpmspec) and CHANGELOG.md's newest
+# heading, "## VERSION (YYYY-MM-DD)". Any two that differ are named, with
+# both values.
+#
+#   release_facts.sh SOURCE_DIR CMAKE_VERSION
+set -uo pipefail
+
+top=$1
+debian=(dpkg-parsechangelog -l "$top/debian/changelog")
+spec=(rpmspec -q --srpm "$top/odd-pair.spec")
+heading=$(grep -m1 '^## ' "$top/CHANGELOG.md")
+[[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
+  { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
+
+# The dates as YYYY-MM-DD in UTC, from each reader's own form of them.
+versions=(
+  "CMakeLists.txt=$2"
+  "debian/changelog=$("${debian[@]}" -S Version)"
+  "odd-pair.spec=$("${spec[@]}" --qf '%{VERSION}')"
+  "CHANGELOG.md=${BASH_REMATCH[1]}")
+dates=(
+  "debian/changelog=$(date -u -d "@$("${debian[@]}" -S Timestamp)" +%F)"
+  "odd-pair.spec=$(date -u -d "@$("${spec[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
+  "CHANGELOG.md=${BASH_REMATCH[2]}")
+
+failures=0
+# agree WHAT FILE=VALUE...: each against the first.
+agree() {
+  local what=$1 first=$2 other
+  shift 2
+  for other in "$@"; do
+    if [[ ${other#*=} == "${first#*=}" ]]; then
+      echo "ok: $what: ${other%%=*} and ${first%%=*} both say ${first#*=}"
+    else
+      echo "FAILED: $what: ${other%%=*} says ${other#*=}, ${first%%=*} says ${first#*=}"
+      failures=$((failures + 1))
+    fi
+  done
+}
+agree "the version" "${versions[@]}"
+agree "the newest release date" "${dates[@]}"
+((failures == 0))
