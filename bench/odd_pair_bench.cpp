@@ -8,19 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <random>
 #include <span>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "counting_oracle.hpp"
 #include "odd_pair.hpp"
 
 namespace {
-
-using odd_pair = std::optional<std::pair<std::int32_t, std::int32_t>>;
 
 // n elements: n / 2 - 1 random pairs and two distinct odd values, shuffled.
 // Made once per size and shared by every benchmark.
@@ -56,7 +52,7 @@ std::int32_t xor_fold(std::span<const std::int32_t> list) noexcept {
 }
 
 // The obvious alternative: count every value, keep the odd ones.
-odd_pair hash_count(std::span<const std::int32_t> list) {
+odd_pair_result hash_count(std::span<const std::int32_t> list) {
   std::unordered_map<std::int32_t, std::size_t> counts;
   for (const std::int32_t element : list) {
     ++counts[element];
@@ -66,6 +62,22 @@ odd_pair hash_count(std::span<const std::int32_t> list) {
     if (count % 2 != 0) {
       odd.push_back(value);
     }
+  }
+  return in_split_bit_order(odd);
+}
+
+// The other: sort a copy, which brings equal values together, and keep the
+// values whose run is odd.
+odd_pair_result sort_scan(std::span<const std::int32_t> list) {
+  std::vector<std::int32_t> sorted(list.begin(), list.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::int32_t> odd;
+  for (auto run = sorted.begin(); run != sorted.end();) {
+    const auto run_end = std::upper_bound(run, sorted.end(), *run);
+    if ((run_end - run) % 2 != 0) {
+      odd.push_back(*run);
+    }
+    run = run_end;
   }
   return in_split_bit_order(odd);
 }
@@ -83,8 +95,7 @@ void run(benchmark::State& state) {
 void BM_find_odd_pair(benchmark::State& state) { run<find_odd_pair>(state); }
 void BM_xor_fold(benchmark::State& state) { run<xor_fold>(state); }
 void BM_hash_count(benchmark::State& state) { run<hash_count>(state); }
-// Sorting a copy and scanning its runs is what the test oracle does.
-void BM_sort_scan(benchmark::State& state) { run<counting_oracle>(state); }
+void BM_sort_scan(benchmark::State& state) { run<sort_scan>(state); }
 
 // 4 KiB and 64 KiB stay in the core's caches, 4 MiB in the shared one;
 // 256 MiB is far out of cache, where memory bandwidth is the floor.

@@ -88,7 +88,10 @@ if ((windows || ${#program[@]} > 1)); then
 elif ! strace -qq -o /dev/null true 2>/dev/null; then
   skip "$this_case" "strace is not installed here, or cannot trace"
 else
-  strace -qq -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 "${program[@]}" \
+  # LeakSanitizer, in a sanitized build, stops the world by tracing the
+  # program itself, which it cannot under strace.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 "${program[@]}" \
     >"$work/stdout" 2>"$work/stderr" || status=$?
   expect "$this_case" 1 '' "odd-pair: write error: Input/output error$eol"
 fi

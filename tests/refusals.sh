@@ -18,7 +18,9 @@ refused() {
   local epoch=$1 wanted=$2
   shift 2
   rm -rf "$work/build"
-  if SOURCE_DATE_EPOCH=$epoch cmake -S "$source_dir" -B "$work/build" -DODD_PAIR_PACKAGE=ON "$@" \
+  # Without the compiler flags that dpkg-buildpackage exports, which are the
+  # host's and not MinGW-w64's.
+  if env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS SOURCE_DATE_EPOCH="$epoch" cmake -S "$source_dir" -B "$work/build" -DODD_PAIR_PACKAGE=ON "$@" \
     >/dev/null 2>"$work/stderr"; then
     echo "SOURCE_DATE_EPOCH=$epoch: the configure went through"
     failures=$((failures + 1))
