@@ -40,17 +40,23 @@ using odd_pair_result = std::optional<std::pair<std::int32_t, std::int32_t>>;
   }
   const auto split_mask = static_cast<std::int32_t>(std::uint32_t{1} << split_bit);
 
-  // Both copies of a paired value fall on the same side and cancel there;
-  // the two odd values fall on opposite sides.
+  // Partition pass. Both copies of a paired value fall on the same side and
+  // cancel there, so the elements that have the split bit set fold to the
+  // first result. Every element is on exactly one side, so the fold of the
+  // other side, the second result, is the combined XOR with the first taken
+  // out: folding it in the loop too makes the pass slower in cache, and the
+  // unrolling makes it faster (bench/README.md has the figures). The loop
+  // still vectorises.
   std::int32_t first_result = 0;
-  std::int32_t second_result = 0;
+#if defined(__GNUC__)  // g++ and clang++
+#pragma GCC unroll 4
+#endif
   for (const std::int32_t element : list) {
     if ((element & split_mask) != 0) {
       first_result ^= element;
-    } else {
-      second_result ^= element;
     }
   }
+  const std::int32_t second_result = combined_xor ^ first_result;
   return std::pair{first_result, second_result};
 }
 
