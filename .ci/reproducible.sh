@@ -63,4 +63,4 @@ if ! cmp -s "$work/first.sha256" "$work/second.sha256"; then
   fi
   exit 1
 fi
-echo "the two builds are the same, bit for bit: ${#artifacts[@]} artifacts"
+echo "the two builds are the same, bit for bit: $(wc -l <"$work/first.sha256") artifacts"

@@ -64,7 +64,7 @@ check() {
     echo "ok: $where"
     return
   fi
-  echo "FAILED: $where: status $status; what it printed, against what the file shows:"
+  echo "FAILED: $where: status $status; what it printed (<), against what the file shows (>):"
   diff "$work/stdout" "$work/want" | sed 's/^/  /'
   sed 's/^/  stderr: /' "$work/stderr"
   failures=$((failures + 1))
