@@ -103,10 +103,14 @@ for package in "$@"; do
       check_program "$unpacked/usr/bin/odd-pair" "$unpacked/usr/share/man/man1/odd-pair.1.gz"
       ;;
     *.tar.gz)
-      if ! tar -tzf "$package" | LC_ALL=C sort -c; then fail "$package: its members are not sorted"; fi
       owners=$(tar -tvzf "$package" --numeric-owner | awk '$2 != "0/0"')
-      [[ -z $owners ]] || fail "$package: members not owned by root: $owners"
-      echo "$package: members sorted and owned by root, if no failure is named above"
+      if ! tar -tzf "$package" | LC_ALL=C sort -c; then
+        fail "$package: its members are not sorted"
+      elif [[ -n $owners ]]; then
+        fail "$package: members not owned by root: $owners"
+      else
+        echo "$package: members sorted by name and owned by root"
+      fi
       tar -xzf "$package" -C "$unpacked"
       top=$(echo "$unpacked"/*)
       check_program "$top/bin/odd-pair" "$top/share/man/man1/odd-pair.1.gz"
