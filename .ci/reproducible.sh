@@ -39,7 +39,7 @@ build() {
   (cd "$dir" && "$@" bash -c "for preset in ${presets[*]}; do
       cmake --workflow --preset \$preset || exit 1
     done && dpkg-buildpackage -b -us -uc &&
-    rpmbuild -bb --build-in-place --nodeps --target \"\$(g++ -dumpmachine | cut -d- -f1)\" odd-pair.spec") \
+    rpmbuild -bb --build-in-place --nodeps --target \"\$(g++ -dumpmachine | cut -d- -f1)\" rpm/odd-pair.recipe") \
     >"$dir.log" 2>&1 || { cat "$dir.log"; echo "reproducible.sh: the build in $dir failed"; exit 1; }
   (cd "$dir" && sha256sum ${artifacts[*]})
 }

@@ -1,6 +1,6 @@
 # The archives that CPack makes: `cmake --workflow --preset package` gives a
 # tarball of the installed tree, `--preset package-windows` a .zip. (debhelper
-# makes the .deb, from debian/, and rpmbuild the RPM, from odd-pair.spec.)
+# makes the .deb, from debian/, and rpmbuild the RPM, from rpm/.)
 # Each rebuilds bit for bit: every timestamp in them is SOURCE_DATE_EPOCH
 # (see the top CMakeLists.txt), and cpack-repack.cmake has GNU tar sort the
 # tarball's members and strip-nondeterminism normalise the zip.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The version and the newest release date, as each file that keeps them says,
 # read by its own format's reader: CMake's version (given), debian/changelog
-# (dpkg-parsechangelog), odd-pair.spec (rpmspec) and CHANGELOG.md's newest
+# (dpkg-parsechangelog), rpm/odd-pair.recipe (rpmspec) and CHANGELOG.md's newest
 # heading, "## VERSION (YYYY-MM-DD)". Any two that differ are named, with
 # both values.
 #
@@ -10,7 +10,7 @@ set -uo pipefail
 
 top=$1
 debian=(dpkg-parsechangelog -l "$top/debian/changelog")
-spec=(rpmspec -q --srpm "$top/odd-pair.spec")
+rpm_recipe=(rpmspec -q --srpm "$top/rpm/odd-pair.recipe")
 heading=$(grep -m1 '^## ' "$top/CHANGELOG.md")
 [[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
@@ -19,11 +19,11 @@ heading=$(grep -m1 '^## ' "$top/CHANGELOG.md")
 versions=(
   "CMakeLists.txt=$2"
   "debian/changelog=$("${debian[@]}" -S Version)"
-  "odd-pair.spec=$("${spec[@]}" --qf '%{VERSION}')"
+  "rpm/odd-pair.recipe=$("${rpm_recipe[@]}" --qf '%{VERSION}')"
   "CHANGELOG.md=${BASH_REMATCH[1]}")
 dates=(
   "debian/changelog=$(date -u -d "@$("${debian[@]}" -S Timestamp)" +%F)"
-  "odd-pair.spec=$(date -u -d "@$("${spec[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
+  "rpm/odd-pair.recipe=$(date -u -d "@$("${rpm_recipe[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
   "CHANGELOG.md=${BASH_REMATCH[2]}")
 
 failures=0
