@@ -4,11 +4,7 @@
 # Each rebuilds bit for bit: every timestamp in them is SOURCE_DATE_EPOCH
 # (see the top CMakeLists.txt), and cpack-repack.cmake has GNU tar sort the
 # tarball's members and strip-nondeterminism normalise the zip.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  string(TIMESTAMP epoch "%s" UTC)
-endif()
+set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 # A zip's times run from 1980 to 2107.
 if(NOT epoch MATCHES "^[0-9]+$" OR (WIN32 AND (epoch LESS 315532800 OR epoch GREATER 4354819199)))
   message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${epoch}\": the archives take a whole number of seconds, "
