@@ -3,10 +3,10 @@
 # and stderr and its exit status: whatever its arguments and stdin hold, when
 # its stdout cannot be written, and when nobody reads it any more.
 #
-#   cli.sh [--windows] [--readme README.md] [emulator and its arguments...] path/to/odd-pair
+#   cli.sh [--windows] [emulator and its arguments...] path/to/odd-pair
 #
 # What the program must print is what the README shows it printing, in its
-# example "$ odd-pair" (by default this checkout's README.md).
+# example "$ odd-pair" (this checkout's README.md).
 #
 # --windows: text streams end each line with a carriage return and a line
 # feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
@@ -14,14 +14,12 @@
 set -u
 
 here=$(dirname "$0")
-usage="usage: cli.sh [--windows] [--readme README.md] [emulator...] path/to/odd-pair"
+usage="usage: cli.sh [--windows] [emulator...] path/to/odd-pair"
 eol='\n'
 windows=0
-readme=$here/../README.md
 while (($#)); do
   case $1 in
     --windows) eol='\r\n' windows=1 && shift ;;
-    --readme) readme=${2:?$usage} && shift 2 ;;
     *) break ;;
   esac
 done
@@ -30,7 +28,7 @@ program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$(bash "$here/examples.sh" output odd-pair "$readme") || exit 2
+expected=$(bash "$here/examples.sh" output odd-pair "$here/../README.md") || exit 2
 first_value=${expected%%$'\n'*}
 lines="${expected//$'\n'/$eol}${eol}"
 
