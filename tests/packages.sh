@@ -30,7 +30,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # check_program PROGRAM MANUAL_PAGE_GZ
 check_program() {
-  local program=$1 page=$2 warnings
+  local program=$1 page=$2 warnings before=$failures
   # Debian 12 gives no control-flow protection that the kernel enforces
   # (see CONTRIBUTING.md), and the stack protector is checked elsewhere.
   hardening-check --nostackprotector --nocfprotection "$program" || fail "hardening-check: $program"
@@ -39,20 +39,21 @@ check_program() {
   zcat "$page" | mandoc -T lint -W style || fail "mandoc -T lint -W style: $page"
   warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
   [[ -z $warnings ]] || fail "groff -man -ww -z: $warnings"
-  echo "$page: man --warnings, mandoc -T lint -W style and groff -ww find nothing"
+  ((failures > before)) || echo "$page: man --warnings, mandoc -T lint -W style and groff -ww find nothing"
   zcat "$page" >"$work/odd-pair.1"
   bash "$here/examples.sh" run "$work/odd-pair.1" -- "$program" || fail "the manual page's examples in $page"
   bash "$here/cli.sh" "$program" || fail "tests/cli.sh on $program"
 }
 
-# stack_protected DEBUG_FILE: the compiler's flags, as the debug information
-# records them, hold -fstack-protector-strong.
+# stack_protected DIR: the compiler's flags, as the debug information
+# unpacked in DIR records them, hold -fstack-protector-strong.
 stack_protected() {
-  local producer
+  local debug producer
+  debug=$(find "$1" -type f -name '*.debug')
   # readelf complains that a debug file has no program interpreter.
-  producer=$(readelf --debug-dump=info "$1" 2>/dev/null | awk '/DW_AT_producer/ { print; exit }')
+  producer=$(readelf --debug-dump=info "$debug" 2>/dev/null | awk '/DW_AT_producer/ { print; exit }')
   if [[ $producer == *-fstack-protector-strong* ]]; then
-    echo "$1: the program was built with -fstack-protector-strong"
+    echo "$debug: the program was built with -fstack-protector-strong"
   else
     fail "the program is not built with -fstack-protector-strong: $producer"
   fi
@@ -72,7 +73,7 @@ for package in "$@"; do
       dbgsym=${package%/*}/${name/odd-pair_/odd-pair-dbgsym_}
       if [[ -f $dbgsym ]]; then
         dpkg-deb -x "$dbgsym" "$work/debug"
-        stack_protected "$(find "$work/debug" -type f -name '*.debug')"
+        stack_protected "$work/debug"
       else
         fail "no ${dbgsym##*/} beside ${package##*/}"
       fi
@@ -94,7 +95,7 @@ for package in "$@"; do
       debuginfo=${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}
       if [[ -f $debuginfo ]]; then
         rpm2cpio "$debuginfo" | (cd "$work/debug" && cpio -id --quiet)
-        stack_protected "$(find "$work/debug" -type f -name '*.debug')"
+        stack_protected "$work/debug"
       else
         fail "no ${debuginfo##*/} beside ${package##*/}"
       fi
