@@ -2,6 +2,7 @@
 # Checks built packages, each by what its file name says it is:
 # - the .deb: lintian at every level (its hardening tags among them), and
 #   its -dbgsym package beside it;
+# - the .dsc: lintian at every level, and no build output in its tarball;
 # - the .rpm: rpmlint, with a distribution's settings (rpmlint.toml), and its
 #   -debuginfo package beside it;
 # - the .tar.gz: members sorted by name and owned by root;
@@ -45,6 +46,14 @@ check_program() {
   bash "$here/cli.sh" "$program" || fail "tests/cli.sh on $program"
 }
 
+# lintian_silent PACKAGE: lintian at every level gives no tag.
+lintian_silent() {
+  local tags
+  tags=$(lintian --pedantic --display-info --display-experimental "$1" 2>&1 |
+    grep -v '^running with root privileges is not recommended!$')
+  if [[ -z $tags ]]; then echo "$1: lintian gives no tag at any level"; else fail "lintian: $tags"; fi
+}
+
 # stack_protected DIR: the compiler's flags, as the debug information
 # unpacked in DIR records them, hold -fstack-protector-strong.
 stack_protected() {
@@ -66,10 +75,16 @@ for package in "$@"; do
   rm -rf "$unpacked" "$work/debug" && mkdir "$unpacked" "$work/debug"
   case $package in
     *-dbgsym_*.deb | *-debuginfo-*.rpm) continue ;;  # read beside its package
+    *.dsc)
+      lintian_silent "$package"
+      if tar -tf "${package%.dsc}.tar.xz" | grep -E '^[^/]+/(build|obj-[^/]*|debugfiles\.list)(/|$)'; then
+        fail "${package%.dsc}.tar.xz holds build output"
+      else
+        echo "${package%.dsc}.tar.xz holds no build output"
+      fi
+      ;;
     *.deb)
-      tags=$(lintian --pedantic --display-info --display-experimental "$package" 2>&1 |
-        grep -v '^running with root privileges is not recommended!$')
-      if [[ -z $tags ]]; then echo "$package: lintian gives no tag at any level"; else fail "lintian: $tags"; fi
+      lintian_silent "$package"
       dbgsym=${package%/*}/${name/odd-pair_/odd-pair-dbgsym_}
       if [[ -f $dbgsym ]]; then
         dpkg-deb -x "$dbgsym" "$work/debug"
@@ -131,7 +146,7 @@ for package in "$@"; do
         fail "odd-pair.exe: status $?"
       fi
       ;;
-    *) fail "$package: not a .deb, .rpm, .tar.gz or .zip" ;;
+    *) fail "$package: not a .deb, .dsc, .rpm, .tar.gz or .zip" ;;
   esac
 done
 if ((failures)); then
