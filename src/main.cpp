@@ -11,13 +11,21 @@
 
 #include "odd_pair.hpp"
 
+// The list to search. Change it freely: its length follows the values, and
+// the build fails unless exactly two distinct values occur an odd number of
+// times. The tests build the program with lists of their own by defining
+// ODD_PAIR_LIST on the compiler's command line.
+#ifndef ODD_PAIR_LIST
+// NOLINTNEXTLINE(*-macro-usage): a list that the compiler's command line can replace
+#define ODD_PAIR_LIST 1, 2, 1, 2, 3, 5, 3, 9
+#endif
+
 namespace {
 
 // Writes one value in decimal and its line end, then flushes, so that a
-// failure shows up here rather than at exit, after main has returned. The
-// stream's error indicator is asked too: when the write under them fails,
-// MinGW-w64's printf still reports success, and its fflush has nothing left
-// to fail on.
+// failure shows up at the line that failed. The stream's error indicator is
+// asked too: when the write under them fails, MinGW-w64's printf still
+// reports success, and its fflush has nothing left to fail on.
 [[nodiscard]] bool write_line(std::int32_t value) {
   // NOLINTNEXTLINE(*-pro-type-vararg): printf is the C library's formatted output
   return std::printf("%" PRId32 "\n", value) >= 0 && std::fflush(stdout) == 0 &&
@@ -28,10 +36,7 @@ namespace {
 
 // The command line is deliberately not looked at, so main takes no parameters.
 int main() {
-  // The list to search. Change it freely: its length follows the values, and
-  // the build fails unless exactly two distinct values occur an odd number of
-  // times.
-  constexpr auto list = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
+  constexpr auto list = std::to_array<std::int32_t>({ODD_PAIR_LIST});
   static_assert(has_exactly_two_odd_values(list),
                 "the built-in list must hold exactly two distinct values that occur an odd "
                 "number of times");
@@ -39,19 +44,21 @@ int main() {
   // Worked out by the compiler, which refuses to dereference an empty result.
   constexpr auto found = *find_odd_pair(list);
 
+  // Standard output is closed here, not by the C library at exit, which
+  // tells nobody when that close fails: some file systems, NFS among them,
+  // report a failed write only then.
   errno = 0;
-  if (write_line(found.first) && write_line(found.second)) {
+  // NOLINTNEXTLINE(*-owning-memory): stdout is the C library's stream, closed once, at the end
+  if (write_line(found.first) && write_line(found.second) && std::fclose(stdout) == 0) {
     return EXIT_SUCCESS;
   }
   // Lost output is a failure, even for a program with nothing else to report.
-  // If standard error fails too, there is nobody left to tell: the status
-  // alone says it, so what these writes return is not looked at.
+  // errno is read at once, before anything else can change it, and the
+  // diagnostic is one write. If that write fails too, there is nobody left
+  // to tell: the status alone says it, so what it returns is not looked at.
   const int write_errno = errno;
-  (void)std::fputs("odd-pair: write error", stderr);
-  if (write_errno != 0) {
-    (void)std::fputs(": ", stderr);
-    (void)std::fputs(std::strerror(write_errno), stderr);
-  }
-  (void)std::fputc('\n', stderr);
+  // NOLINTNEXTLINE(*-pro-type-vararg): fprintf is the C library's formatted output
+  (void)std::fprintf(stderr, "odd-pair: write error%s%s\n", write_errno != 0 ? ": " : "",
+                     write_errno != 0 ? std::strerror(write_errno) : "");
   return EXIT_FAILURE;
 }
