@@ -5,10 +5,9 @@
 # (see the top CMakeLists.txt), and cpack-repack.cmake has GNU tar sort the
 # tarball's members and strip-nondeterminism normalise the zip.
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-# A zip's times run from 1980 to 2107.
-if(NOT epoch MATCHES "^[0-9]+$" OR (WIN32 AND (epoch LESS 315532800 OR epoch GREATER 4354819199)))
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${epoch}\": the archives take a whole number of seconds, "
-                      "and a .zip one from 315532800 (1980-01-01) to 4354819199 (2107-12-31)")
+if(WIN32 AND (epoch LESS 315532800 OR epoch GREATER 4354819199))
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is ${epoch}: a .zip holds times from 315532800 "
+                      "(1980-01-01) to 4354819199 (2107-12-31)")
 endif()
 set(CPACK_ODD_PAIR_SOURCE_DATE_EPOCH ${epoch})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)

@@ -1,110 +1,212 @@
 #!/usr/bin/env bash
 # Runs the built odd-pair binary as a process and checks its bytes on stdout
 # and stderr and its exit status: whatever its arguments and stdin hold, when
-# its stdout cannot be written, and when nobody reads it any more.
+# its stdout cannot be written or closed, and when nobody reads it any more.
 #
-#   cli.sh [--windows] [emulator and its arguments...] path/to/odd-pair
+#   cli.sh [options] [emulator and its arguments...] path/to/odd-pair
+#   cli.sh --list
 #
-# What the program must print is what the README shows it printing, in its
-# example "$ odd-pair" (this checkout's README.md).
-#
+# --list: the names of the cases, one a line; CMake registers each as a test.
+# --case NAME: that case alone, with exit status 0 when it passes, 1 when it
+#   fails and 77 when it cannot run here (ctest's "Skipped").
+# --expect FIRST SECOND: the two values the program must print. Without it,
+#   what this checkout's README.md shows it printing, in its first example
+#   "$ odd-pair".
 # --windows: text streams end each line with a carriage return and a line
-# feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a pipe
-# that nobody reads fails like any other write.
+#   feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a
+#   pipe that nobody reads fails like any other write.
+# --every-case: the program is of the host's own kind, run directly and
+#   linked dynamically, so every case applies to it; one that finds
+#   otherwise fails.
+#
+# A case that needs what the host lacks (strace, say) is skipped, saying why;
+# under CI=true, where the host has all that the cases need, it fails. A
+# case's name ends with the tool that it needs, which ctest's list of
+# skipped tests then shows.
 set -u
 
 here=$(dirname "$0")
-usage="usage: cli.sh [--windows] [emulator...] path/to/odd-pair"
+usage="usage: cli.sh [--windows] [--every-case] [--expect FIRST SECOND] [--case NAME] [emulator...] path/to/odd-pair | cli.sh --list"
 eol='\n'
-windows=0
+windows=0 every_case=0 listing=0 only='' expected=''
 while (($#)); do
   case $1 in
     --windows) eol='\r\n' windows=1 && shift ;;
+    --every-case) every_case=1 && shift ;;
+    --list) listing=1 && shift ;;
+    --case) (($# >= 2)) || { echo "$usage" >&2; exit 2; }; only=$2 && shift 2 ;;
+    --expect)
+      (($# >= 3)) || { echo "$usage" >&2; exit 2; }
+      expected="$2"$'\n'"$3" source="the two values given by --expect" && shift 3 ;;
     *) break ;;
   esac
 done
-(($#)) || { echo "$usage" >&2; exit 2; }
-program=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if ((!listing)); then
+  (($#)) || { echo "$usage" >&2; exit 2; }
+  program=("$@")
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if [[ -z $expected ]]; then
+    expected=$(bash "$here/examples.sh" output odd-pair "$here/../README.md") || exit 2
+    source="what README.md shows in its first example \"\$ odd-pair\""
+  fi
+  lines="${expected//$'\n'/$eol}${eol}"
+  printf 'some\ninput the program must not read\n' >"$work/stdin-data"
+fi
 
-expected=$(bash "$here/examples.sh" output odd-pair "$here/../README.md") || exit 2
-first_value=${expected%%$'\n'*}
-lines="${expected//$'\n'/$eol}${eol}"
+passed=0 skipped=0 failed=0 matched=0
+verdict=''
 
-printf 'some\ninput the program must not read\n' >"$work/stdin-data"
-failures=0
-status=0
-: >"$work/stdout"
-
-# expect NAME STATUS STDOUT STDERR: compares the last run (its status in
-# $status, what it wrote in $work/stdout and $work/stderr) with what is
-# wanted, then clears all three for the next run.
-expect() {
-  local name=$1 ok=1
-  printf '%b' "$3" >"$work/want-stdout"
-  printf '%b' "$4" >"$work/want-stderr"
-  [[ $status -eq $2 ]] || { echo "$name: status $status, want $2"; ok=0; }
-  cmp -s "$work/stdout" "$work/want-stdout" || { echo "$name: stdout differs:"; od -c "$work/stdout"; ok=0; }
-  cmp -s "$work/stderr" "$work/want-stderr" || { echo "$name: stderr differs:"; od -c "$work/stderr"; ok=0; }
-  if ((ok)); then echo "ok: $name"; else failures=$((failures + 1)); fi
-  status=0
+# begin NAME: whether the case NAME runs now; with --list, it prints the name
+# instead. It clears what the last run left.
+begin() {
+  if ((listing)); then echo "$1"; return 1; fi
+  [[ -z $only || $only == "$1" ]] || return 1
+  name=$1 verdict='' status=0 matched=1
   : >"$work/stdout"
   : >"$work/stderr"
 }
 
-skip() { echo "skipped: $1: $2"; }
+pass_case() { echo "ok: $name"; verdict=pass; passed=$((passed + 1)); }
+fail_case() { echo "FAILED: $name: $1"; verdict=fail; failed=$((failed + 1)); }
+skip_case() { echo "skipped: $name: $1"; verdict=skip; skipped=$((skipped + 1)); }
 
-# run_ok NAME ARGS...: the program prints its two lines and succeeds.
-run_ok() {
-  local name=$1
-  shift
-  "${program[@]}" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
-  expect "$name" 0 "$lines" ''
+# host_lacks WHY: the case needs what this host does not have.
+host_lacks() {
+  if [[ ${CI-} == true ]]; then fail_case "$1; under CI=true every case must run"; else skip_case "$1"; fi
+  return 1
 }
 
-run_ok "no arguments"
-run_ok "with arguments" --help -x 42 ''
-run_ok "stdin closed" <&-
-run_ok "stdin holding a file" <"$work/stdin-data"
-run_ok "stdin holding a pipe" < <(cat "$work/stdin-data")
+# cannot_apply WHY: the case does not apply to this program, for its platform
+# or the way it is run.
+cannot_apply() {
+  if ((every_case)); then fail_case "$1, though --every-case says that every case applies"; else skip_case "$1"; fi
+  return 1
+}
 
-"${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
-expect "stdout full" 1 '' "odd-pair: write error: No space left on device$eol"
+# shown FILE: its bytes, quoted as bash would write them.
+shown() {
+  local text
+  text=$(cat "$1" && echo .)
+  printf '%q' "${text%.}"
+}
 
-"${program[@]}" >&- 2>"$work/stderr" || status=$?
-expect "stdout closed" 1 '' "odd-pair: write error: Bad file descriptor$eol"
+# expect STATUS STDOUT STDERR: the last run (its status in $status, what it
+# wrote in $work/stdout and $work/stderr) against what is wanted.
+expect() {
+  local problems=()
+  printf '%b' "$2" >"$work/want-stdout"
+  printf '%b' "$3" >"$work/want-stderr"
+  ((status == $1)) || problems+=("status $status, want $1")
+  if ! cmp -s "$work/stdout" "$work/want-stdout"; then
+    local want_from=''
+    [[ $2 == "$lines" ]] && want_from=", $source"
+    problems+=("stdout $(shown "$work/stdout"), want $(shown "$work/want-stdout")$want_from")
+  fi
+  cmp -s "$work/stderr" "$work/want-stderr" ||
+    problems+=("stderr $(shown "$work/stderr"), want $(shown "$work/want-stderr")")
+  if ((${#problems[@]})); then
+    local IFS=';'
+    fail_case "${problems[*]}"
+  else
+    pass_case
+  fi
+}
+
+# run_ok ARGS...: the program prints its two lines and succeeds.
+run_ok() {
+  "${program[@]}" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect 0 "$lines" ''
+}
+
+if begin "no arguments"; then run_ok; fi
+if begin "with arguments"; then run_ok --help -x 42 ''; fi
+if begin "stdin closed"; then run_ok <&-; fi
+if begin "stdin holding a file"; then run_ok <"$work/stdin-data"; fi
+if begin "stdin holding a pipe"; then
+  cat "$work/stdin-data" | "${program[@]}" >"$work/stdout" 2>"$work/stderr"
+  status=${PIPESTATUS[1]}
+  expect 0 "$lines" ''
+fi
+
+if begin "stdout full"; then
+  if [[ -c /dev/full ]] || host_lacks "there is no /dev/full"; then
+    "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
+    expect 1 '' "odd-pair: write error: No space left on device$eol"
+  fi
+fi
+
+if begin "stdout closed"; then
+  "${program[@]}" >&- 2>"$work/stderr" || status=$?
+  expect 1 '' "odd-pair: write error: Bad file descriptor$eol"
+fi
+
+# traced ARGS...: the program under strace, with its fault injection ARGS.
+# strace traces the process it starts, so not a program under an emulator.
+# LeakSanitizer, in a sanitized build, stops the world by tracing the program
+# itself, which it cannot under strace.
+can_trace() {
+  if ((windows || ${#program[@]} > 1)); then
+    cannot_apply "strace reaches only a program of the host's own kind, run directly"
+  elif ! command -v strace >/dev/null; then
+    host_lacks "strace is not installed (Debian's package strace)"
+  elif ! strace -qq -o /dev/null true 2>/dev/null; then
+    host_lacks "strace cannot trace here"
+  fi
+}
+traced() {
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -qq -o /dev/null "$@" "${program[@]}"
+}
 
 # The first write fails once, with EIO, and a later one would succeed: the
 # program must stop there, print no second line, and report the first
-# failure's reason. strace's fault injection fails that write(2) alone, under
-# the C library's stdio; it traces the process it starts, so not a program
-# under an emulator.
-this_case="first write fails once"
-if ((windows || ${#program[@]} > 1)); then
-  skip "$this_case" "strace reaches only a program of the host's own kind, run directly"
-elif ! strace -qq -o /dev/null true 2>/dev/null; then
-  skip "$this_case" "strace is not installed here, or cannot trace"
-else
-  # LeakSanitizer, in a sanitized build, stops the world by tracing the
-  # program itself, which it cannot under strace.
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    strace -qq -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 "${program[@]}" \
-    >"$work/stdout" 2>"$work/stderr" || status=$?
-  expect "$this_case" 1 '' "odd-pair: write error: Input/output error$eol"
+# failure's reason. strace fails that write(2) alone, under stdio.
+if begin "first write fails once, by strace" && can_trace; then
+  traced -e trace=write -e inject=write:error=EIO:when=1 >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect 1 '' "odd-pair: write error: Input/output error$eol"
+fi
+
+# Both lines are written, and only the close of stdout fails, as on a file
+# system that reports a lost write at close. strace fails that close(2)
+# alone: the loader and the runtime close files of their own before it, so
+# a first run counts them.
+if begin "stdout fails to close, by strace" && can_trace; then
+  strace -qq -o "$work/closes" -e trace=close "${program[@]}" >/dev/null 2>&1
+  stdout_close=$(grep -n '^close(1)' "$work/closes" | cut -d: -f1)
+  if [[ -z $stdout_close ]]; then
+    fail_case "the program never closes stdout"
+  else
+    traced -e trace=close -e inject=close:error=EIO:when="$stdout_close" >"$work/stdout" \
+      2>"$work/stderr" || status=$?
+    expect 1 "$lines" "odd-pair: write error: Input/output error$eol"
+  fi
+fi
+
+# stdout full, and the one write of the diagnostic fails too: the status
+# alone reports the failure, and no piece of the message comes out later.
+if begin "stderr fails too, by strace" && can_trace; then
+  traced -e trace=write -e inject=write:error=EIO:when=2 >/dev/full 2>"$work/stderr" || status=$?
+  expect 1 '' ''
 fi
 
 # Only the second line fails: the file may grow by the first line's bytes
-# alone. SIGXFSZ is ignored, so the write fails rather than killing the
-# program, and stderr is a pipe, which the limit does not touch.
-this_case="second line too large for the file"
-if ((windows)); then
-  skip "$this_case" "Windows has no file size limit"
-else
-  (trap '' XFSZ && exec prlimit --fsize=$((${#first_value} + 1)) "${program[@]}") \
-    2>&1 >"$work/stdout" | cat >"$work/stderr"
-  status=${PIPESTATUS[0]}
-  expect "$this_case" 1 "$first_value$eol" "odd-pair: write error: File too large$eol"
+# alone, counted from what the program prints, so that this case is about the
+# partial write and not the values. SIGXFSZ is ignored, so the write fails
+# rather than killing the program, and stderr is a pipe, which the limit does
+# not touch.
+if begin "second line too large for the file, by prlimit"; then
+  if ((windows)); then
+    cannot_apply "Windows has no file size limit"
+  elif ! command -v prlimit >/dev/null; then
+    host_lacks "prlimit is not installed (Debian's package util-linux)"
+  else
+    "${program[@]}" >"$work/plain" 2>/dev/null
+    first_line=$(head -n 1 "$work/plain")
+    (trap '' XFSZ && exec prlimit --fsize=$((${#first_line} + 1)) "${program[@]}") \
+      2>&1 >"$work/stdout" | cat >"$work/stderr"
+    status=${PIPESTATUS[0]}
+    expect 1 "$first_line$eol" "odd-pair: write error: File too large$eol"
+  fi
 fi
 
 # With stdout line-buffered, the C library writes each line out within fwrite
@@ -112,42 +214,64 @@ fi
 # to fail on, so only what fwrite returns tells. stdbuf sets the buffering by
 # preloading a library, which reaches only a dynamically linked program of
 # the host's own kind, run directly.
-this_case="stdout line-buffered and full"
 elf_machine() { readelf -h "$1" 2>/dev/null | sed -n 's/^ *Machine: *//p'; }
-if ((windows)); then
-  skip "$this_case" "stdbuf cannot reach a Windows program"
-elif ((${#program[@]} > 1)); then
-  skip "$this_case" "stdbuf cannot reach a program run under an emulator"
-elif ! readelf -l "${program[0]}" 2>/dev/null | grep -q 'program interpreter'; then
-  skip "$this_case" "stdbuf cannot reach a statically linked program"
-elif [[ $(elf_machine "${program[0]}") != "$(elf_machine "$(command -v stdbuf)")" ]]; then
-  skip "$this_case" "stdbuf's library is not of the program's machine"
-else
-  stdbuf -oL "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
-  expect "$this_case" 1 '' "odd-pair: write error: No space left on device$eol"
+if begin "stdout line-buffered and full, by stdbuf"; then
+  if ((windows)); then
+    cannot_apply "stdbuf cannot reach a Windows program"
+  elif ((${#program[@]} > 1)); then
+    cannot_apply "stdbuf cannot reach a program run under an emulator"
+  elif ! command -v readelf >/dev/null; then
+    host_lacks "readelf is not installed (Debian's package binutils)"
+  elif ! readelf -l "${program[0]}" | grep -q 'program interpreter'; then
+    cannot_apply "stdbuf cannot reach a statically linked program"
+  elif [[ $(elf_machine "${program[0]}") != "$(elf_machine "$(command -v stdbuf)")" ]]; then
+    cannot_apply "stdbuf's library is not of the program's machine"
+  else
+    stdbuf -oL "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
+    expect 1 '' "odd-pair: write error: No space left on device$eol"
+  fi
 fi
 
-# A pipe whose reader has already gone: a FIFO opened for reading and writing
-# on fd 3, then for writing on fd 4, then fd 3 closed. Nothing waits on
-# timing: the first write finds no reader.
-mkfifo "$work/fifo"
-exec 3<>"$work/fifo" 4>"$work/fifo" 3<&-
+# A pipe whose reader has already gone, on fd 4: a FIFO opened for reading
+# and writing on fd 3, then for writing on fd 4, then fd 3 closed. Nothing
+# waits on timing: the first write finds no reader.
+open_pipe_without_reader() {
+  rm -f "$work/fifo" && mkfifo "$work/fifo" && exec 3<>"$work/fifo" 4>"$work/fifo" 3<&- ||
+    { fail_case "no FIFO could be made in $work"; return 1; }
+}
 
-"${program[@]}" >&4 2>"$work/stderr" || status=$?
-if ((windows)); then
-  # No signal: the write fails, for whatever reason the C runtime gives (Wine's
-  # is "Invalid argument"). Wanted: one line of the diagnostic's shape.
-  reason=$(sed -n '1s/^odd-pair: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/stderr")
-  expect "reader gone" 1 '' "odd-pair: write error: ${reason:-(a reason)}$eol"
-else
-  expect "reader gone: killed by SIGPIPE" $((128 + 13)) '' ''
-
-  (trap '' PIPE && exec "${program[@]}") >&4 2>"$work/stderr" || status=$?
-  expect "reader gone, SIGPIPE ignored" 1 '' "odd-pair: write error: Broken pipe$eol"
+if begin "reader gone" && open_pipe_without_reader; then
+  "${program[@]}" >&4 2>"$work/stderr" || status=$?
+  if ((windows)); then
+    # No signal: the write fails, for whatever reason the C runtime gives
+    # (Wine's is "Invalid argument"). Wanted: one line of the diagnostic's
+    # shape.
+    reason=$(sed -n '1s/^odd-pair: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/stderr")
+    expect 1 '' "odd-pair: write error: ${reason:-(a reason)}$eol"
+  else
+    expect $((128 + 13)) '' ''  # killed by SIGPIPE
+  fi
+  exec 4>&-
 fi
-exec 4>&-
 
-if ((failures)); then
-  echo "$failures case(s) failed"
-  exit 1
+if begin "reader gone, SIGPIPE ignored"; then
+  if ((windows)); then
+    cannot_apply "Windows has no SIGPIPE"
+  elif open_pipe_without_reader; then
+    (trap '' PIPE && exec "${program[@]}") >&4 2>"$work/stderr" || status=$?
+    expect 1 '' "odd-pair: write error: Broken pipe$eol"
+    exec 4>&-
+  fi
 fi
+
+((listing)) && exit 0
+if [[ -n $only ]]; then
+  ((matched)) || { echo "cli.sh: no case \"$only\"" >&2; exit 2; }
+  case $verdict in
+    pass) exit 0 ;;
+    skip) exit 77 ;;
+    *) exit 1 ;;
+  esac
+fi
+echo "$passed passed, $skipped skipped, $failed failed"
+((failed == 0))

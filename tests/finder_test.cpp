@@ -29,7 +29,9 @@ struct finder_case {
   [[nodiscard]] constexpr bool passes() const { return find_odd_pair(list) == expected; }
 };
 
-constexpr auto built_in = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
+// Three pairs and two odd values, in the shape of the program's list. The
+// program's own list is tested by running the program.
+constexpr auto three_pairs = std::to_array<std::int32_t>({1, 2, 1, 2, 3, 5, 3, 9});
 // Combined XOR 2, split bit 1: 6 has it, so 6 comes first though it is larger
 // and stands later.
 constexpr auto split_bit_beats_size = std::to_array<std::int32_t>({7, 4, 7, 6});
@@ -84,7 +86,7 @@ constexpr auto four_thousand_values = [] {
 constexpr std::array<std::int32_t, 0> empty{};
 
 constexpr auto cases = std::to_array<finder_case>({
-    {"built-in list", built_in, std::pair{5, 9}},
+    {"three pairs and two odd values", three_pairs, std::pair{5, 9}},
     {"order set by split bit, not size", split_bit_beats_size, std::pair{6, 4}},
     {"split bit 0", split_bit_zero, std::pair{1, 2}},
     {"value occurring three times", value_three_times, std::pair{3, 6}},
@@ -98,7 +100,7 @@ constexpr auto cases = std::to_array<finder_case>({
     {"empty list", empty, std::nullopt},
 });
 
-// The precondition check that guards the built-in list. It must refuse every
+// The precondition check that guards the program's list. It must refuse every
 // list that breaks the invariant, including those whose fold is not zero. It
 // takes its list by value, to sort a copy, so each case holds a function that
 // passes it one of the lists above.
@@ -116,7 +118,7 @@ struct invariant_case {
 };
 
 constexpr auto invariant_cases = std::to_array<invariant_case>({
-    {"built-in list", check_invariant<built_in>, true},
+    {"three pairs and two odd values", check_invariant<three_pairs>, true},
     {"order set by split bit, not size", check_invariant<split_bit_beats_size>, true},
     {"value occurring three times", check_invariant<value_three_times>, true},
     {"negative values", check_invariant<negatives>, true},

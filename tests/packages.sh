@@ -43,7 +43,7 @@ check_program() {
   ((failures > before)) || echo "$page: man --warnings, mandoc -T lint -W style and groff -ww find nothing"
   zcat "$page" >"$work/odd-pair.1"
   bash "$here/examples.sh" run "$work/odd-pair.1" -- "$program" || fail "the manual page's examples in $page"
-  bash "$here/cli.sh" "$program" || fail "tests/cli.sh on $program"
+  bash "$here/cli.sh" --every-case "$program" || fail "tests/cli.sh on $program"
 }
 
 # lintian_silent PACKAGE: lintian at every level gives no tag.

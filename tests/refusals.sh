@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The SOURCE_DATE_EPOCH values that the archives cannot hold: the package
-# configure must stop, saying so. The .zip's range is tried where MinGW-w64
-# is installed.
+# The SOURCE_DATE_EPOCH values that the configure must refuse, saying so:
+# any that is not a whole number of seconds since 1970, whatever is built,
+# and, with --windows, one that a .zip cannot hold, where the package is
+# made. It configures the project again, with the given arguments (the
+# generator, the compiler, the toolchain of the build that runs it).
 #
-#   refusals.sh SOURCE_DIR [cmake configure arguments...]
+#   refusals.sh [--windows] SOURCE_DIR [cmake configure arguments...]
 set -uo pipefail
 
+windows=0
+[[ ${1-} == --windows ]] && windows=1 && shift
 source_dir=$1
 shift
 work=$(mktemp -d)
@@ -18,33 +22,29 @@ refused() {
   local epoch=$1 wanted=$2
   shift 2
   rm -rf "$work/build"
-  # Without the compiler flags that dpkg-buildpackage exports, which are the
-  # host's and not MinGW-w64's.
-  if env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS SOURCE_DATE_EPOCH="$epoch" cmake -S "$source_dir" -B "$work/build" -DODD_PAIR_PACKAGE=ON "$@" \
-    >/dev/null 2>"$work/stderr"; then
-    echo "SOURCE_DATE_EPOCH=$epoch: the configure went through"
+  # Without the compiler flags that dpkg-buildpackage and rpmbuild export,
+  # which are the host's and not a cross compiler's.
+  if env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS SOURCE_DATE_EPOCH="$epoch" \
+    cmake -S "$source_dir" -B "$work/build" "$@" >/dev/null 2>"$work/stderr"; then
+    echo "FAILED: SOURCE_DATE_EPOCH=\"$epoch\": the configure went through"
     failures=$((failures + 1))
   elif ! tr -s ' \n' ' ' <"$work/stderr" | grep -qF -- "$wanted"; then
-    echo "SOURCE_DATE_EPOCH=$epoch: the configure failed without saying why:"
+    echo "FAILED: SOURCE_DATE_EPOCH=\"$epoch\": the configure failed without saying why:"
     cat "$work/stderr"
     failures=$((failures + 1))
   else
-    echo "ok: SOURCE_DATE_EPOCH=$epoch refused"
+    echo "ok: SOURCE_DATE_EPOCH=\"$epoch\" refused"
   fi
 }
 
-# CMake itself refuses what is not an integer, where it dates the manual page.
-for epoch in abc 1.5; do
-  refused "$epoch" "Cannot parse SOURCE_DATE_EPOCH as integer" "$@"
+for epoch in abc 1.5 -1 ''; do
+  refused "$epoch" "SOURCE_DATE_EPOCH is \"$epoch\", not a whole number of seconds since 1970" "$@"
 done
-ours() { echo "SOURCE_DATE_EPOCH is \"$1\": the archives take a whole number of seconds"; }
-refused -1 "$(ours -1)" "$@"
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  for epoch in abc 315532799 4354819200; do
-    refused "$epoch" "$(ours "$epoch")" --toolchain "$source_dir/cmake/toolchains/mingw64.cmake"
+if ((windows)); then
+  for epoch in 315532799 4354819200; do
+    refused "$epoch" "SOURCE_DATE_EPOCH is $epoch: a .zip holds times from 315532800" \
+      -DODD_PAIR_PACKAGE=ON "$@"
   done
-else
-  echo "skipped: the .zip's range: no MinGW-w64 here"
 fi
 
 if ((failures)); then

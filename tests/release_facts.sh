@@ -2,16 +2,27 @@
 # The version and the newest release date, as each file that keeps them says,
 # read by its own format's reader: CMake's version (given), debian/changelog
 # (dpkg-parsechangelog), rpm/odd-pair.recipe (rpmspec) and CHANGELOG.md's newest
-# heading, "## VERSION (YYYY-MM-DD)". Any two that differ are named, with
+# heading, "## VERSION (YYYY-MM-DD)", below any "## Unreleased". Any two that differ are named, with
 # both values.
 #
 #   release_facts.sh SOURCE_DIR CMAKE_VERSION
+#
+# Without dpkg-parsechangelog (dpkg-dev) or rpmspec (rpm) it is skipped, with
+# status 77 (ctest's "Skipped"); under CI=true, whose host has both, it fails.
 set -uo pipefail
+
+for tool in dpkg-parsechangelog rpmspec; do
+  command -v "$tool" >/dev/null && continue
+  why="$tool is not installed (Debian's packages dpkg-dev and rpm have the two readers)"
+  [[ ${CI-} == true ]] && { echo "FAILED: $why; under CI=true it must run"; exit 1; }
+  echo "skipped: $why"
+  exit 77
+done
 
 top=$1
 debian=(dpkg-parsechangelog -l "$top/debian/changelog")
 rpm_recipe=(rpmspec -q --srpm "$top/rpm/odd-pair.recipe")
-heading=$(grep -m1 '^## ' "$top/CHANGELOG.md")
+heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
 [[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
 
