@@ -93,12 +93,10 @@ check() {
         fail "$1" "the RPM does not hold /usr/bin/odd-pair"
       echo "ok: the RPM, holding /usr/bin/odd-pair, and its debug information: ${rpm##*/}, ${debuginfo##*/}" ;;
     tarball)
-      local tarball
-      tarball=$(echo "$root$clone"/build/package/odd-pair-*-linux-x86_64.tar.gz)
-      [[ -f $tarball ]] || fail "$1" "no tarball in build/package"
-      [[ $'\n'$(tar -tzf "$tarball")$'\n' == *$'\n'odd-pair-*/bin/odd-pair$'\n'* ]] ||
-        fail "$1" "${tarball##*/} does not hold bin/odd-pair"
-      echo "ok: ${tarball##*/} holds bin/odd-pair" ;;
+      [[ -x $root/usr/local/bin/odd-pair ]] || fail "$1" "the tarball did not install /usr/local/bin/odd-pair"
+      the_pair_printed || fail "$1" "the installed program did not print $pair"
+      man_page_shown || fail "$1" "man odd-pair did not show the page"
+      echo "ok: the tarball installed under /usr/local; its program printed $pair and man showed its page" ;;
     windows)
       local zip
       zip=$(echo "$root$clone"/build/package-windows/odd-pair-*-windows-x86_64.zip)
@@ -108,7 +106,9 @@ check() {
       echo "ok: ${zip##*/} holds odd-pair.exe" ;;
     test)
       grep -q '^100% tests passed' "$log" || fail "$1" "the test suite did not pass"
-      echo "ok: $(grep '^100% tests passed' "$log")" ;;
+      ! grep -A20 '^The following tests did not run:' "$log" ||
+        fail "$1" "with the packages the recipe installs, the tests above did not run"
+      echo "ok: $(grep '^100% tests passed' "$log"), none skipped" ;;
     *) fail "$1" "recipes.sh has no check for it" ;;
   esac
 }
