@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The version and the newest release date, as each file that keeps them says,
 # read by its own format's reader: CMake's version (given), debian/changelog
-# (dpkg-parsechangelog), rpm/odd-pair.recipe (rpmspec) and CHANGELOG.md's newest
-# heading, "## VERSION (YYYY-MM-DD)", below any "## Unreleased". Any two that differ are named, with
-# both values.
+# (dpkg-parsechangelog), rpm/odd-pair.spec (rpmspec) and CHANGELOG.md's newest
+# heading, "## VERSION (YYYY-MM-DD)", below any "## Unreleased". Any two that
+# differ are named, with both values.
 #
 #   release_facts.sh SOURCE_DIR CMAKE_VERSION
 #
@@ -21,7 +21,7 @@ done
 
 top=$1
 debian=(dpkg-parsechangelog -l "$top/debian/changelog")
-rpm_recipe=(rpmspec -q --srpm "$top/rpm/odd-pair.recipe")
+rpm_spec=(rpmspec -q --srpm "$top/rpm/odd-pair.spec")
 heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
 [[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
@@ -30,11 +30,11 @@ heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
 versions=(
   "CMakeLists.txt=$2"
   "debian/changelog=$("${debian[@]}" -S Version)"
-  "rpm/odd-pair.recipe=$("${rpm_recipe[@]}" --qf '%{VERSION}')"
+  "rpm/odd-pair.spec=$("${rpm_spec[@]}" --qf '%{VERSION}')"
   "CHANGELOG.md=${BASH_REMATCH[1]}")
 dates=(
   "debian/changelog=$(date -u -d "@$("${debian[@]}" -S Timestamp)" +%F)"
-  "rpm/odd-pair.recipe=$(date -u -d "@$("${rpm_recipe[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
+  "rpm/odd-pair.spec=$(date -u -d "@$("${rpm_spec[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
   "CHANGELOG.md=${BASH_REMATCH[2]}")
 
 failures=0
