@@ -83,15 +83,26 @@ check() {
         fail "$1" "the package odd-pair is not installed"
       the_pair_printed || fail "$1" "the installed program did not print $pair"
       man_page_shown || fail "$1" "man odd-pair did not show the page"
-      echo "ok: the .deb installed; its program printed $pair and man showed its page" ;;
+      echo "ok: the .deb installed; its program printed $pair and man showed its page"
+      # Debian's CI: the package's own tests, debian/tests/control, run by
+      # autopkgtest on the installed package in this same bare system.
+      git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
+      autopkgtest "$root$home"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$work/autopkgtest.log" 2>&1 ||
+        { tail -40 "$work/autopkgtest.log"; fail "$1" "autopkgtest failed on the .deb"; }
+      rm -rf "$work/odd-pair"
+      echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next }
+        summary && / PASS$/ { passed++ } END { print passed + 0 }' "$work/autopkgtest.log") tests" ;;
     rpm)
-      local rpm debuginfo
+      local srpm rpm debuginfo
+      srpm=$(echo "$root$home"/rpmbuild/SRPMS/odd-pair-[0-9]*.src.rpm)
       rpm=$(echo "$root$home"/rpmbuild/RPMS/x86_64/odd-pair-[0-9]*.x86_64.rpm)
       debuginfo=$(echo "$root$home"/rpmbuild/RPMS/x86_64/odd-pair-debuginfo-*.x86_64.rpm)
+      [[ -f $srpm ]] || fail "$1" "no source RPM in ~/rpmbuild/SRPMS"
       [[ -f $rpm && -f $debuginfo ]] || fail "$1" "no RPM and -debuginfo RPM in ~/rpmbuild/RPMS/x86_64"
       [[ $'\n'$(rpm -qpl "$rpm")$'\n' == *$'\n'/usr/bin/odd-pair$'\n'* ]] ||
         fail "$1" "the RPM does not hold /usr/bin/odd-pair"
-      echo "ok: the RPM, holding /usr/bin/odd-pair, and its debug information: ${rpm##*/}, ${debuginfo##*/}" ;;
+      grep -q '^100% tests passed' "$log" || fail "$1" "the RPM's %check did not pass the test suite"
+      echo "ok: ${srpm##*/}, and from it, its test suite passed, ${rpm##*/}, holding /usr/bin/odd-pair, and ${debuginfo##*/}" ;;
     tarball)
       [[ -x $root/usr/local/bin/odd-pair ]] || fail "$1" "the tarball did not install /usr/local/bin/odd-pair"
       the_pair_printed || fail "$1" "the installed program did not print $pair"

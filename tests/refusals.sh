@@ -2,8 +2,10 @@
 # The SOURCE_DATE_EPOCH values that the configure must refuse, saying so:
 # any that is not a whole number of seconds since 1970, whatever is built,
 # and, with --windows, one that a .zip cannot hold, where the package is
-# made. It configures the project again, with the given arguments (the
-# generator, the compiler, the toolchain of the build that runs it).
+# made. And where SOURCE_DATE_EPOCH is unset and git gives no commit time,
+# the configure must say which time it took. It configures the project
+# again, with the given arguments (the generator, the compiler, the
+# toolchain of the build that runs it).
 #
 #   refusals.sh [--windows] SOURCE_DIR [cmake configure arguments...]
 set -uo pipefail
@@ -45,6 +47,26 @@ if ((windows)); then
     refused "$epoch" "SOURCE_DATE_EPOCH is $epoch: a .zip holds times from 315532800" \
       -DODD_PAIR_PACKAGE=ON "$@"
   done
+fi
+
+# git that cannot read the clone, as when another user owns it: here, one
+# that looks for the repository where there is none.
+rm -rf "$work/build"
+if ! env -u SOURCE_DATE_EPOCH -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS GIT_DIR="$work/no-repository" \
+  cmake -S "$source_dir" -B "$work/build" "$@" >"$work/stdout" 2>&1; then
+  echo "FAILED: the configure failed where git gave no commit time:"
+  cat "$work/stdout"
+  failures=$((failures + 1))
+elif [[ -e $source_dir/.git ]] && ! tr -s ' \n' ' ' <"$work/stdout" |
+  grep -qE 'git gave no commit time for this clone \(status [^)]+\): the timestamps are the time of this configure'; then
+  echo "FAILED: where git gave this clone no commit time, the configure did not say so"
+  failures=$((failures + 1))
+elif [[ ! -e $source_dir/.git ]] && ! tr -s ' \n' ' ' <"$work/stdout" |
+  grep -qF 'this is not a git clone: the timestamps are the time of this configure'; then
+  echo "FAILED: where git gave no commit time, the configure did not say which time it took"
+  failures=$((failures + 1))
+else
+  echo "ok: where git gives no commit time, the configure says that it takes its own"
 fi
 
 if ((failures)); then
