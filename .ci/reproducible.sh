@@ -10,10 +10,10 @@
 # unprivileged user nobody with umask 077, another time zone, LANG=C.UTF-8
 # and another host name, deeper, at a path with non-ASCII characters.
 # SOURCE_DATE_EPOCH is unset in both. rpmbuild's %_topdir, and the source
-# tarball in its SOURCES, are at the same ASCII path in both: rpm writes the
-# spec, expanded, paths and all, into the source RPM, which each RPM names by
-# its digest; and Debian's rpm finds programs to strip by parsing file(1)'s
-# output, which escapes other characters.
+# tarball in its SOURCES, are at the same ASCII path in both: rpm writes
+# the spec file, expanded, paths and all, into the source RPM, which each RPM
+# names by its digest; and Debian's rpm finds programs to strip by parsing
+# file(1)'s output, which escapes other characters.
 #
 # Then the first build's source RPM is rebuilt with rpmbuild --rebuild in two
 # fresh homes: both must give the same RPM, bit for bit, with the same files,
