@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built odd-pair binary as a process and checks its bytes on stdout
-# and stderr and its exit status: whatever its arguments and stdin hold, when
-# its stdout cannot be written or closed, and when nobody reads it any more.
+# and stderr and its exit status: whatever its arguments, environment and
+# stdin hold, when its stdout cannot be written or closed, and when nobody
+# reads it any more.
 #
 #   cli.sh [options] [emulator and its arguments...] path/to/odd-pair
 #   cli.sh --list
@@ -121,6 +122,16 @@ run_ok() {
 
 if begin "no arguments"; then run_ok; fi
 if begin "with arguments"; then run_ok --help -x 42 ''; fi
+# run_ok_in ENV ARGUMENTS...: run_ok, in the environment that env(1) makes of
+# them.
+run_ok_in() {
+  env "$@" "${program[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
+  expect 0 "$lines" ''
+}
+if begin "environment empty"; then run_ok_in -i; fi
+if begin "environment of another locale and time zone"; then
+  run_ok_in LC_ALL=de_DE.UTF-8 LANG=ar_EG.UTF-8 TZ=Pacific/Auckland POSIXLY_CORRECT=1
+fi
 if begin "stdin closed"; then run_ok <&-; fi
 if begin "stdin holding a file"; then run_ok <"$work/stdin-data"; fi
 if begin "stdin holding a pipe"; then
