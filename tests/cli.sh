@@ -122,11 +122,10 @@ run_ok() {
 
 if begin "no arguments"; then run_ok; fi
 if begin "with arguments"; then run_ok --help -x 42 ''; fi
-# run_ok_in ENV ARGUMENTS...: run_ok, in the environment that env(1) makes of
-# them.
+# run_ok_in ENV...: run_ok, in the environment that env(1) makes of ENV.
 run_ok_in() {
-  env "$@" "${program[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
-  expect 0 "$lines" ''
+  local program=(env "$@" "${program[@]}")
+  run_ok
 }
 if begin "environment empty"; then run_ok_in -i; fi
 if begin "environment of another locale and time zone"; then
@@ -152,10 +151,8 @@ if begin "stdout closed"; then
   expect 1 '' "odd-pair: write error: Bad file descriptor$eol"
 fi
 
-# traced ARGS...: the program under strace, with its fault injection ARGS.
-# strace traces the process it starts, so not a program under an emulator.
-# LeakSanitizer, in a sanitized build, stops the world by tracing the program
-# itself, which it cannot under strace.
+# can_trace: whether strace can trace the program here. It traces the
+# process it starts, so not a program under an emulator.
 can_trace() {
   if ((windows || ${#program[@]} > 1)); then
     cannot_apply "strace reaches only a program of the host's own kind, run directly"
@@ -165,6 +162,9 @@ can_trace() {
     host_lacks "strace cannot trace here"
   fi
 }
+# traced ARGS...: the program under strace, with ARGS (its fault injection,
+# or -o FILE for its trace). LeakSanitizer, in a sanitized build, stops the
+# world by tracing the program itself, which it cannot under strace.
 traced() {
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -qq -o /dev/null "$@" "${program[@]}"
 }
@@ -182,7 +182,7 @@ fi
 # alone: the loader and the runtime close files of their own before it, so
 # a first run counts them.
 if begin "stdout fails to close, by strace" && can_trace; then
-  strace -qq -o "$work/closes" -e trace=close "${program[@]}" >/dev/null 2>&1
+  traced -o "$work/closes" -e trace=close >/dev/null 2>&1
   stdout_close=$(grep -n '^close(1)' "$work/closes" | cut -d: -f1)
   if [[ -z $stdout_close ]]; then
     fail_case "the program never closes stdout"

@@ -198,7 +198,8 @@ for package in "$@"; do
       ;;
     *-linux-*.tar.gz)
       tar -tzf "$package" >"$work/members"
-      versions+=("$name=$(top_folder <"$work/members" | sed -n 's/^odd-pair-\(.*\)-linux-[^-]*$/\1/p')")
+      folder=$(top_folder <"$work/members")
+      versions+=("$name=$(sed -n 's/^odd-pair-\(.*\)-linux-[^-]*$/\1/p' <<<"$folder")")
       owners=$(tar -tvzf "$package" --numeric-owner | awk '$2 != "0/0"')
       if ! LC_ALL=C sort -c "$work/members"; then
         fail "$package: its members are not sorted"
@@ -208,8 +209,7 @@ for package in "$@"; do
         echo "$package: members sorted by name and owned by root"
       fi
       tar -xzf "$package" -C "$unpacked"
-      top_dir=$(echo "$unpacked"/*)
-      check_program "$top_dir/bin/odd-pair" "$top_dir/share/man/man1/odd-pair.1.gz"
+      check_program "$unpacked/$folder/bin/odd-pair" "$unpacked/$folder/share/man/man1/odd-pair.1.gz"
       ;;
     */odd-pair-*.tar.gz)
       tar -tzf "$package" >"$work/members"
@@ -230,7 +230,7 @@ for package in "$@"; do
       ;;
     *.zip)
       (cd "$unpacked" && cmake -E tar xf "$package")
-      folder=$(cd "$unpacked" && echo *)
+      folder=$(cmake -E tar tf "$package" | top_folder)
       versions+=("$name=$(sed -n 's/^odd-pair-\(.*\)-windows-[^-]*$/\1/p' <<<"$folder")")
       exe=$unpacked/$folder/odd-pair.exe
       if [[ ! -f $exe ]]; then
