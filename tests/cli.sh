@@ -1,30 +1,16 @@
 #!/usr/bin/env bash
-# Runs the built odd-pair binary as a process and checks its bytes on stdout
-# and stderr and its exit status: whatever its arguments, environment and
-# stdin hold, when its stdout cannot be written or closed, and when nobody
-# reads it any more.
+# Runs the built odd-pair as a process and checks its stdout, stderr and exit
+# status: whatever its arguments, environment and stdin hold, when its stdout
+# cannot be written or closed, and when nobody reads it any more. Each case is
+# a ctest test (--list, --case); the options are in the usage line below.
 #
-#   cli.sh [options] [emulator and its arguments...] path/to/odd-pair
-#   cli.sh --list
-#
-# --list: the names of the cases, one a line; CMake registers each as a test.
-# --case NAME: that case alone, with exit status 0 when it passes, 1 when it
-#   fails and 77 when it cannot run here (ctest's "Skipped").
-# --expect FIRST SECOND: the two values the program must print. Without it,
-#   what this checkout's README.md shows it printing, in its first example
-#   "$ odd-pair".
-# --windows: text streams end each line with a carriage return and a line
-#   feed, on stdout and stderr alike, and there is no SIGPIPE: a write to a
-#   pipe that nobody reads fails like any other write.
-# --every-case: the program is of the host's own kind, run directly and
-#   linked dynamically, so every case applies to it; one that finds
-#   otherwise fails.
-#
-# A case that needs what the host lacks (strace, say) is skipped, saying why;
-# under CI=true, where the host has all that the cases need, it fails. A
-# case's name ends with the tool that it needs, which ctest's list of
-# skipped tests then shows.
+# A case that needs what the host lacks (strace, say) is skipped, with status
+# 77, and its name ends with that tool; where ODD_PAIR_NO_SKIPS=1, as in the
+# project's CI, it fails instead. A case that does not apply to the program
+# (under an emulator, say) is skipped too, but fails under --every-case.
 set -u
+# The tools' messages, readelf's among them, are read in the C locale.
+export LC_ALL=C
 
 here=$(dirname "$0")
 usage="usage: cli.sh [--windows] [--every-case] [--expect FIRST SECOND] [--case NAME] [emulator...] path/to/odd-pair | cli.sh --list"
@@ -32,11 +18,11 @@ eol='\n'
 windows=0 every_case=0 listing=0 only='' expected=''
 while (($#)); do
   case $1 in
-    --windows) eol='\r\n' windows=1 && shift ;;
+    --windows) eol='\r\n' windows=1 && shift ;;  # CR LF line ends, and no SIGPIPE
     --every-case) every_case=1 && shift ;;
     --list) listing=1 && shift ;;
     --case) (($# >= 2)) || { echo "$usage" >&2; exit 2; }; only=$2 && shift 2 ;;
-    --expect)
+    --expect)  # else what the README shows
       (($# >= 3)) || { echo "$usage" >&2; exit 2; }
       expected="$2"$'\n'"$3" source="the two values given by --expect" && shift 3 ;;
     *) break ;;
@@ -74,7 +60,7 @@ skip_case() { echo "skipped: $name: $1"; verdict=skip; skipped=$((skipped + 1));
 
 # host_lacks WHY: the case needs what this host does not have.
 host_lacks() {
-  if [[ ${CI-} == true ]]; then fail_case "$1; under CI=true every case must run"; else skip_case "$1"; fi
+  if [[ ${ODD_PAIR_NO_SKIPS-} == 1 ]]; then fail_case "$1; ODD_PAIR_NO_SKIPS=1 asks for every case"; else skip_case "$1"; fi
   return 1
 }
 
@@ -236,7 +222,7 @@ if begin "stdout line-buffered and full, by stdbuf"; then
   elif ! readelf -l "${program[0]}" | grep -q 'program interpreter'; then
     cannot_apply "stdbuf cannot reach a statically linked program"
   elif [[ $(elf_machine "${program[0]}") != "$(elf_machine "$(command -v stdbuf)")" ]]; then
-    cannot_apply "stdbuf's library is not of the program's machine"
+    cannot_apply "stdbuf preloads a library for $(elf_machine "$(command -v stdbuf)"), which the loader does not load into a program for $(elf_machine "${program[0]}")"
   else
     stdbuf -oL "${program[@]}" >/dev/full 2>"$work/stderr" || status=$?
     expect 1 '' "odd-pair: write error: No space left on device$eol"

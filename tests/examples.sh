@@ -13,6 +13,9 @@
 #   examples.sh output COMMAND FILE
 #       prints the lines that FILE shows for its first example of COMMAND.
 set -uo pipefail
+# The sessions run, and the tools' messages are read, in the C locale: a
+# locale that the caller names but the system lacks would add bash's warning.
+export LC_ALL=C
 
 usage="usage: examples.sh run FILE... -- [emulator...] path/to/odd-pair | examples.sh output COMMAND FILE"
 
@@ -38,12 +41,22 @@ examples() {
     /^[ \t]*\$ / { printf "U\t%d\t%s\n", FNR, $0 }' "$1"
 }
 
+# readable FILE...: each exists and can be read, or examples.sh stops, naming it.
+readable() {
+  local file
+  for file; do [[ -f $file && -r $file ]] || { echo "examples.sh: cannot read $file" >&2; exit 2; }; done
+}
+
 case ${1-} in
   output)
     (($# == 3)) || { echo "$usage" >&2; exit 2; }
+    readable "$3"
+    # It reads to the end, past the example, so that the awk before it is
+    # never killed by SIGPIPE.
     examples "$3" | awk -F '\t' -v command="$2" '
-      /^\$/ { if (found) exit; found = ($3 == command); next }
-      /^[BU]/ { if (found) exit; next }
+      done { next }
+      /^\$/ { if (found) done = 1; else found = ($3 == command); next }
+      /^[BU]/ { if (found) done = 1; next }
       found { sub(/^>[0-9]*\t/, ""); print }
       END { exit !found }' || { echo "examples.sh: $3 has no example of \"$2\"" >&2; exit 1; }
     exit 0 ;;
@@ -55,6 +68,7 @@ files=()
 while (($#)) && [[ $1 != -- ]]; do files+=("$1") && shift; done
 (($# >= 2 && ${#files[@]})) || { echo "$usage" >&2; exit 2; }
 shift
+readable "${files[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"

@@ -27,6 +27,8 @@
 #
 #   tests/packages.sh [--version VERSION] PACKAGE...
 set -uo pipefail
+# The tools report in the C locale, the one these checks read.
+export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 usage="usage: packages.sh [--version VERSION] PACKAGE..."
@@ -201,7 +203,7 @@ for package in "$@"; do
       folder=$(top_folder <"$work/members")
       versions+=("$name=$(sed -n 's/^odd-pair-\(.*\)-linux-[^-]*$/\1/p' <<<"$folder")")
       owners=$(tar -tvzf "$package" --numeric-owner | awk '$2 != "0/0"')
-      if ! LC_ALL=C sort -c "$work/members"; then
+      if ! sort -c "$work/members"; then
         fail "$package: its members are not sorted"
       elif [[ -n $owners ]]; then
         fail "$package: members not owned by root: $owners"

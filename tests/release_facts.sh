@@ -8,13 +8,15 @@
 #   release_facts.sh SOURCE_DIR CMAKE_VERSION
 #
 # Without dpkg-parsechangelog (dpkg-dev) or rpmspec (rpm) it is skipped, with
-# status 77 (ctest's "Skipped"); under CI=true, whose host has both, it fails.
+# status 77 (ctest's "Skipped"), as in a package's build, which needs neither;
+# where ODD_PAIR_NO_SKIPS=1, as in the project's CI, it fails instead.
 set -uo pipefail
+export LC_ALL=C
 
 for tool in dpkg-parsechangelog rpmspec; do
   command -v "$tool" >/dev/null && continue
   why="$tool is not installed (Debian's packages dpkg-dev and rpm have the two readers)"
-  [[ ${CI-} == true ]] && { echo "FAILED: $why; under CI=true it must run"; exit 1; }
+  [[ ${ODD_PAIR_NO_SKIPS-} == 1 ]] && { echo "FAILED: $why; ODD_PAIR_NO_SKIPS=1 asks for every test"; exit 1; }
   echo "skipped: $why"
   exit 77
 done
