@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# How long a built-in list each compiler accepts: src/main.cpp with its list
-# replaced by N values (pairs from a fixed generator, then 5 and 9), compiled
-# with each compiler's default constexpr limits. For each compiler it prints
-# the largest N that compiles (to the nearest 500), the time it takes to
-# compile, and what the compiler says past it.
+# How long a built-in list each compiler accepts: src/main.cpp built with a
+# list of N values, at each compiler's default constexpr limits. For each
+# compiler it prints the largest N that compiles (to the nearest 500), the
+# time it takes to compile, and what the compiler says past it.
 #
 #   bench/list_limit.sh [compiler command...]   (default: g++, clang++ -stdlib=libc++)
 set -euo pipefail
@@ -12,19 +11,19 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# variant N: src/main.cpp with an N-value list, as $work/N.cpp.
-variant() {
-  awk -v n="$1" '
-    /std::to_array<std::int32_t>\(\{/ {
+# list N: a header that defines ODD_PAIR_LIST as N values (pairs from a fixed
+# generator, then 5 and 9), as $work/N.h, for the compiler to include before
+# src/main.cpp: a list that long is too long for one command-line argument.
+list() {
+  awk -v n="$1" 'BEGIN {
       state = 1
-      list = ""
+      printf "#define ODD_PAIR_LIST"
       for (i = 0; i + 2 < n; i += 2) {
         state = (state * 1103515245 + 12345) % 2147483648
-        list = list state - 1073741824 ", " state - 1073741824 ", "
+        printf " %d, %d,", state - 1073741824, state - 1073741824
       }
-      sub(/\(\{[^}]*\}\)/, "({" list "5, 9})")
-    }
-    { print }' src/main.cpp >"$work/$1.cpp"
+      print " 5, 9"
+    }' >"$work/$1.h"
 }
 
 # builds N COMPILER...: whether the N-value list compiles; the compiler's
@@ -32,8 +31,8 @@ variant() {
 builds() {
   local n=$1
   shift
-  variant "$n"
-  "$@" -std=c++20 -Isrc -fsyntax-only "$work/$n.cpp" 2>"$work/stderr" && return 0
+  list "$n"
+  "$@" -std=c++20 -Isrc -include "$work/$n.h" -fsyntax-only src/main.cpp 2>"$work/stderr" && return 0
   { grep -m1 'limit' "$work/stderr" || grep -m1 'error' "$work/stderr"; } | sed 's/^[^ ]* //' >"$work/error"
   return 1
 }
