@@ -40,8 +40,8 @@ static_assert(list_is_valid,
 // The pair, worked out by the compiler, which refuses to dereference an empty
 // result. A list that the check above refuses is not searched, so that no
 // second error follows the first.
-constexpr auto found = list_is_valid ? *find_odd_pair(built_in_list)
-                                     : std::pair<std::int32_t, std::int32_t>{};
+constexpr auto found =
+    list_is_valid ? *find_odd_pair(built_in_list) : std::pair<std::int32_t, std::int32_t>{};
 
 // Writes one value in decimal and its line end, then flushes, so that a
 // failure shows up at the line that failed. The stream's error indicator is
