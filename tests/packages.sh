@@ -1,29 +1,26 @@
 #!/usr/bin/env bash
-# Checks a release's packages, each by what its file name says it is:
-# - the .deb: lintian at every level (its hardening tags among them), and
-#   its -dbgsym package beside it;
-# - the .dsc: lintian at every level, and a tarball that holds nothing but
-#   files that git tracks in this checkout: no build output;
-# - the .src.rpm: rpmlint, with a distribution's settings (rpmlint.toml), and
-#   so its spec, which rpmlint reads in it, and the spec of this checkout;
-# - the .rpm: the same rpmlint, its -debuginfo package beside it, and an
-#   architecture that is its program's machine;
-# - the source tarball, odd-pair-VERSION.tar.gz: every member under
-#   odd-pair-VERSION/, exactly the files of the commit it was made from
-#   (which this checkout must have), the spec among them;
-# - the tarball of the installed tree: members sorted by name and owned by
-#   root;
-# - in each package that holds the program: the program hardened as
-#   hardening-check (devscripts) reports it, and passing tests/cli.sh; and
-#   the package's manual page, which man, mandoc and groff must render
-#   without a warning and whose examples tests/examples.sh runs. The program
-#   has no function that -fstack-protector-strong would guard, so no tool
-#   sees that flag in it: the compiler's record of its flags, in the debug
-#   symbols, shows it;
-# - the .zip: it holds odd-pair.exe, which prints what the README shows,
-#   in CR LF, under Wine (in a scratch prefix, unless WINEPREFIX names one).
-# Every package must have the same version, VERSION where --version gives
-# it. It names every failure it finds, and exits 1 if there was any.
+# Checks a release's packages, each by the kind its file name says, and the
+# set as a whole:
+# - the .deb and the .dsc: lintian at every level; the .deb's -dbgsym beside it;
+# - the .src.rpm and each .rpm: rpmlint with rpm/rpmlint.toml; the source RPM
+#   holds the spec and the source tarball; an RPM is labelled for its
+#   program's machine, marks its licence as one, and has its debug packages
+#   beside it, holding src/main.cpp;
+# - the source tarball, odd-pair-VERSION.tar.gz: exactly the tree of the
+#   commit it was made from, under odd-pair-VERSION/, owned by root, modes
+#   0644 and 0755; and that tree is VERSION's, as the commit that gave
+#   debian/changelog its newest entry released it (this checkout must have
+#   both commits);
+# - the tarball of the installed tree: sorted, owned by root, and its program
+#   passing tests/cli.sh and its manual page's examples, which no build ran;
+# - every program: hardening-check, and where its debug information comes
+#   with it, -fstack-protector-strong among the flags that it records (no
+#   function of the program has anything for that flag to guard); every
+#   distinct manual page: man, mandoc and groff find nothing;
+# - the .zip: odd-pair.exe prints what the README shows, in CR LF, under Wine.
+# The set has one version, VERSION where --version gives it, and one source
+# tarball: the .dsc and the source RPM hold the one given, by checksum. It
+# names every failure, and exits 1 if there was any.
 #
 #   tests/packages.sh [--version VERSION] PACKAGE...
 set -uo pipefail
@@ -45,13 +42,13 @@ needs() { command -v "$1" >/dev/null || missing+=("$1 ($2)"); }
 for package in "$@"; do
   case $package in
     *.deb | *.rpm | *-linux-*.tar.gz)
-      for tool in hardening-check:devscripts man:man-db mandoc:mandoc groff:groff-base \
-        readelf:binutils strace:strace; do
+      for tool in hardening-check:devscripts man:man-db mandoc:mandoc groff:groff-base readelf:binutils; do
         needs "${tool%%:*}" "${tool#*:}"
       done ;;&
+    *-linux-*.tar.gz) needs strace strace ;;
     *.deb | *.dsc) needs lintian lintian && needs dpkg-parsechangelog dpkg-dev ;;&
-    *.dsc | *.tar.gz) needs git git ;;&
-    *.rpm) needs rpmlint rpmlint && needs rpm2cpio rpm && needs cpio cpio ;;
+    *.rpm) needs rpmlint rpmlint && needs rpm2cpio rpm2cpio && needs cpio cpio ;;
+    *.tar.gz) needs git git && needs dpkg-parsechangelog dpkg-dev ;;
     *.zip) needs /usr/lib/wine/wine64 wine64 ;;
   esac
 done
@@ -64,23 +61,37 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-versions=()
+versions=() source_tarballs=()
+pages_seen=' '
 
-# check_program PROGRAM MANUAL_PAGE_GZ
-check_program() {
-  local program=$1 page=$2 warnings before=$failures
+# hardened PROGRAM [DEBUG_DIR]: hardening-check passes, and the debug
+# information, unpacked in DEBUG_DIR, records -fstack-protector-strong.
+hardened() {
+  local debug producer
   # Debian 12 gives no control-flow protection that the kernel enforces
-  # (see CONTRIBUTING.md), and the stack protector is checked elsewhere.
-  hardening-check --nostackprotector --nocfprotection "$program" || fail "hardening-check: $program"
-  warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+  # (see CONTRIBUTING.md), and the stack protector is read from the flags.
+  hardening-check --nostackprotector --nocfprotection "$1" || fail "hardening-check: $1"
+  (($# == 2)) || return 0
+  debug=$(find "$2" -type f -name '*.debug')
+  # readelf complains that a debug file has no program interpreter.
+  producer=$(readelf --debug-dump=info "$debug" 2>/dev/null | awk '/DW_AT_producer/ { print; exit }')
+  [[ $producer == *-fstack-protector-strong* ]] ||
+    fail "${debug##*/}: the program is not built with -fstack-protector-strong: $producer"
+}
+
+# page_checked MANUAL_PAGE_GZ: man, mandoc and groff find nothing, unless a
+# page of the same bytes was checked already.
+page_checked() {
+  local warnings before=$failures sum
+  sum=$(sha256sum <"$1") && sum=${sum%% *}
+  [[ $pages_seen == *" $sum "* ]] && return
+  pages_seen+="$sum "
+  warnings=$(man --warnings -l "$1" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "man --warnings: $warnings"
-  zcat "$page" | mandoc -T lint -W style || fail "mandoc -T lint -W style: $page"
-  warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+  zcat "$1" | mandoc -T lint -W style || fail "mandoc -T lint -W style: $1"
+  warnings=$(zcat "$1" | groff -man -ww -z 2>&1)
   [[ -z $warnings ]] || fail "groff -man -ww -z: $warnings"
-  ((failures > before)) || echo "$page: man --warnings, mandoc -T lint -W style and groff -ww find nothing"
-  zcat "$page" >"$work/odd-pair.1"
-  bash "$here/examples.sh" run "$work/odd-pair.1" -- "$program" || fail "the manual page's examples in $page"
-  bash "$here/cli.sh" --every-case "$program" || fail "tests/cli.sh on $program"
+  ((failures > before)) || echo "$1: man --warnings, mandoc -T lint -W style and groff -ww find nothing"
 }
 
 # lintian_silent PACKAGE: lintian at every level gives no tag.
@@ -94,27 +105,13 @@ lintian_silent() {
 # rpmlint_silent FILE: rpmlint, with rpmlint.toml, gives no error or warning.
 rpmlint_silent() {
   local report
-  report=$(rpmlint -c "$here/rpmlint.toml" "$1")  # its status counts the filtered errors too
+  report=$(rpmlint -c "$top/rpm/rpmlint.toml" "$1")  # its status counts the filtered errors too
   if ! grep -qE '^ *[01] packages and [01] specfiles checked' <<<"$report"; then
     fail "rpmlint did not check $1: $report"
   elif grep -qE '^[^ ]+: [EW]: ' <<<"$report"; then
     fail "rpmlint: $(grep -E '^[^ ]+: [EW]: ' <<<"$report")"
   else
     echo "$1: rpmlint gives no error or warning but those that rpmlint.toml filters"
-  fi
-}
-
-# stack_protected DIR: the compiler's flags, as the debug information
-# unpacked in DIR records them, hold -fstack-protector-strong.
-stack_protected() {
-  local debug producer
-  debug=$(find "$1" -type f -name '*.debug')
-  # readelf complains that a debug file has no program interpreter.
-  producer=$(readelf --debug-dump=info "$debug" 2>/dev/null | awk '/DW_AT_producer/ { print; exit }')
-  if [[ $producer == *-fstack-protector-strong* ]]; then
-    echo "$debug: the program was built with -fstack-protector-strong"
-  else
-    fail "the program is not built with -fstack-protector-strong: $producer"
   fi
 }
 
@@ -136,58 +133,70 @@ top_folder() {
   [[ $folders != *$'\n'* ]] && echo "$folders"
 }
 
+# newest_entry COMMIT: debian/changelog's newest entry at COMMIT.
+newest_entry() { git -C "$top" show "$1:debian/changelog" | dpkg-parsechangelog -l - --count 1; }
+
+# released_tree TARBALL COMMIT: COMMIT's tree is the one that its version was
+# released with, at the oldest commit since which debian/changelog has had
+# the same newest entry.
+released_tree() {
+  local name=$1 commit=$2 entry release='' candidate
+  entry=$(newest_entry "$commit")
+  for candidate in $(git -C "$top" rev-list "$commit" -- debian/changelog); do
+    [[ $(newest_entry "$candidate") == "$entry" ]] || break
+    release=$candidate
+  done
+  if git -C "$top" diff --quiet "$release" "$commit"; then
+    echo "$name: the tree of its version's release, commit $release"
+  else
+    fail "$name: its version was released at commit $release, whose tree differs from this one's ($commit):" \
+      "a changed tree is packaged under a version of its own (CONTRIBUTING.md, Releases)"
+  fi
+}
+
 for package in "$@"; do
   [[ -f $package ]] || { fail "no package at $package"; continue; }
   package=$(realpath "$package") name=${package##*/}
-  unpacked=$work/unpacked
-  rm -rf "$unpacked" "$work/debug" && mkdir "$unpacked" "$work/debug"
+  unpacked=$work/unpacked debug=$work/debug
+  rm -rf "$unpacked" "$debug" && mkdir "$unpacked" "$debug"
   case $package in
-    *-dbgsym_*.deb | *-debuginfo-*.rpm | *-debugsource-*.rpm) continue ;;  # read beside its package
+    # Read beside the package they go with.
+    *-dbgsym_*.deb | *-debuginfo-*.rpm | *-debugsource-*.rpm | *.orig.tar.*) continue ;;
     *.dsc)
       lintian_silent "$package"
-      tarball=${package%.dsc}.tar.xz
-      versions+=("$name=$(tar -xOf "$tarball" --wildcards '*/debian/changelog' | dpkg-parsechangelog -l - -S Version)")
-      if ! git -C "$top" ls-files | sort >"$work/tracked"; then
-        fail "${tarball##*/}: $top is not a git clone, to tell which files are the source"
-      else
-        untracked=$(tar -tf "$tarball" | grep -v '/$' | cut -d/ -f2- | sort | comm -23 - "$work/tracked")
-        if [[ -n $untracked ]]; then
-          fail "${tarball##*/} holds files that git does not track, build output: $untracked"
-        else
-          echo "${tarball##*/} holds only files that git tracks"
-        fi
-      fi
+      versions+=("$name=$(sed -n 's/^Version: \(.*\)-[^-]*$/\1/p' "$package")")
+      orig=$(awk '/^Checksums-Sha256:/ { inside = 1; next } inside && !/^ / { inside = 0 }
+        inside && $3 ~ /\.orig\.tar\./ { print $1 }' "$package")
+      [[ -n $orig ]] || fail "$name has no upstream tarball (.orig.tar.*): it is not built from the release tarball"
+      source_tarballs+=("$name=$orig")
       ;;
     *.deb)
       lintian_silent "$package"
-      versions+=("$name=$(dpkg-deb -f "$package" Version)")
+      versions+=("$name=$(dpkg-deb -f "$package" Version | sed 's/-[^-]*$//')")
       dbgsym=${package%/*}/${name/odd-pair_/odd-pair-dbgsym_}
-      if [[ -f $dbgsym ]]; then
-        dpkg-deb -x "$dbgsym" "$work/debug"
-        stack_protected "$work/debug"
-      else
-        fail "no ${dbgsym##*/} beside ${package##*/}"
-      fi
       dpkg-deb -x "$package" "$unpacked"
-      check_program "$unpacked/usr/bin/odd-pair" "$unpacked/usr/share/man/man1/odd-pair.1.gz"
+      if [[ -f $dbgsym ]]; then
+        dpkg-deb -x "$dbgsym" "$debug"
+        hardened "$unpacked/usr/bin/odd-pair" "$debug"
+      else
+        fail "no ${dbgsym##*/} beside $name"
+      fi
+      page_checked "$unpacked/usr/share/man/man1/odd-pair.1.gz"
       ;;
     *.src.rpm)
       rpmlint_silent "$package"
       versions+=("$name=$(rpm -qp --qf '%{VERSION}' "$package")")
       sources=$(rpm -qpl "$package" | paste -sd ' ')
-      [[ $sources == "odd-pair-"*".tar.gz odd-pair.spec" ]] ||
+      if [[ $sources != "odd-pair-"*".tar.gz odd-pair.spec" ]]; then
         fail "$name holds $sources, not the source tarball and the spec"
+      else
+        sum=$(rpm2cpio "$package" | cpio -i --quiet --to-stdout '*.tar.gz' | sha256sum)
+        source_tarballs+=("$name=${sum%% *}")
+      fi
       ;;
     *.rpm)
       rpmlint_silent "$package"
       versions+=("$name=$(rpm -qp --qf '%{VERSION}' "$package")")
-      debuginfo=${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}
-      if [[ -f $debuginfo ]]; then
-        rpm2cpio "$debuginfo" | (cd "$work/debug" && cpio -id --quiet)
-        stack_protected "$work/debug"
-      else
-        fail "no ${debuginfo##*/} beside ${package##*/}"
-      fi
       rpm2cpio "$package" | (cd "$unpacked" && cpio -id --quiet)
       arch=$(rpm -qp --qf '%{ARCH}' "$package") machine=$(rpm_machine "$unpacked/usr/bin/odd-pair")
       if [[ $arch == "$machine" ]]; then
@@ -195,8 +204,22 @@ for package in "$@"; do
       else
         fail "$name is labelled $arch, but its program is for $machine"
       fi
-      [[ -f $unpacked/usr/share/licenses/odd-pair/LICENSE ]] || fail "$package: no /usr/share/licenses/odd-pair/LICENSE"
-      check_program "$unpacked/usr/bin/odd-pair" "$unpacked/usr/share/man/man1/odd-pair.1.gz"
+      [[ $(rpm -qpL "$package") == */LICENSE ]] || fail "$name marks no LICENSE as its licence"
+      debug_set=("${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}")
+      [[ -f ${package%/*}/${name/odd-pair-/odd-pair-debugsource-} ]] &&
+        debug_set+=("${package%/*}/${name/odd-pair-/odd-pair-debugsource-}")
+      if [[ ! -f ${debug_set[0]} ]]; then
+        fail "no ${debug_set[0]##*/} beside $name"
+        continue
+      fi
+      for file in "${debug_set[@]}"; do rpm2cpio "$file" | (cd "$debug" && cpio -id --quiet); done
+      if [[ -n $(find "$debug" -path '*/src/main.cpp') ]]; then
+        echo "$name: its debug packages hold src/main.cpp"
+      else
+        fail "$name: its debug packages hold no src/main.cpp for a debugger to show"
+      fi
+      hardened "$unpacked/usr/bin/odd-pair" "$debug"
+      page_checked "$unpacked/usr/share/man/man1/odd-pair.1.gz"
       ;;
     *-linux-*.tar.gz)
       tar -tzf "$package" >"$work/members"
@@ -211,23 +234,39 @@ for package in "$@"; do
         echo "$package: members sorted by name and owned by root"
       fi
       tar -xzf "$package" -C "$unpacked"
-      check_program "$unpacked/$folder/bin/odd-pair" "$unpacked/$folder/share/man/man1/odd-pair.1.gz"
+      program=$unpacked/$folder/bin/odd-pair page=$unpacked/$folder/share/man/man1/odd-pair.1.gz
+      hardened "$program"
+      page_checked "$page"
+      zcat "$page" >"$work/odd-pair.1"
+      bash "$here/examples.sh" run "$work/odd-pair.1" -- "$program" || fail "the manual page's examples in $name"
+      bash "$here/cli.sh" --every-case "$program" || fail "tests/cli.sh on the program in $name"
       ;;
     */odd-pair-*.tar.gz)
       tar -tzf "$package" >"$work/members"
       folder=$(top_folder <"$work/members")
       versions+=("$name=${folder#odd-pair-}")
+      sum=$(sha256sum <"$package") && source_tarballs+=("$name=${sum%% *}")
       commit=$(zcat "$package" | git get-tar-commit-id)
+      modes=$(tar -tvzf "$package" --numeric-owner |
+        awk '$2 != "0/0" || ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" && $1 != "drwxr-xr-x")')
       if [[ $folder != "odd-pair-"* ]]; then
         fail "$name: its members are not all in one folder odd-pair-VERSION/"
-      elif ! grep -qx "$folder/rpm/odd-pair.spec" "$work/members"; then
-        fail "$name holds no rpm/odd-pair.spec"
-      elif ! git -C "$top" ls-tree -r --name-only "$commit" 2>/dev/null | sed "s|^|$folder/|" >"$work/tracked"; then
+      elif [[ -n $modes ]]; then
+        fail "$name: members not root's with modes 0644, 0755: $modes"
+      elif ! tree=$(git -C "$top" rev-parse --verify --quiet "$commit^{tree}"); then
         fail "$name: this checkout has no commit \"$commit\", the one git archive names in it"
-      elif ! grep -v '/$' "$work/members" | diff "$work/tracked" -; then
-        fail "$name does not hold exactly the files of commit $commit (< the commit, > the tarball)"
       else
-        echo "$name: exactly the files of commit $commit, in $folder/, the spec among them"
+        # The tree that the tarball's files make, hashed by git as a commit's is.
+        tar -xzf "$package" -C "$unpacked"
+        git init -q --bare "$work/hash.git"
+        git --git-dir="$work/hash.git" --work-tree="$unpacked/$folder" -c core.autocrlf=false add -A
+        if [[ $(git --git-dir="$work/hash.git" write-tree) != "$tree" ]]; then
+          fail "$name does not hold exactly the tree of commit $commit"
+        else
+          echo "$name: exactly the tree of commit $commit, in $folder/, owned by root, modes 0644 and 0755"
+          released_tree "$name" "$commit"
+        fi
+        rm -rf "$work/hash.git"
       fi
       ;;
     *.zip)
@@ -237,8 +276,8 @@ for package in "$@"; do
       exe=$unpacked/$folder/odd-pair.exe
       if [[ ! -f $exe ]]; then
         fail "$package holds no odd-pair.exe in its folder"
-      elif WINEPREFIX=${WINEPREFIX:-$work/wine} sh "$here/../cmake/toolchains/wine.sh" "$exe" >"$work/stdout"; then
-        if bash "$here/examples.sh" output odd-pair "$here/../README.md" | sed 's/$/\r/' | cmp -s - "$work/stdout"; then
+      elif WINEPREFIX=${WINEPREFIX:-$work/wine} sh "$top/cmake/toolchains/wine.sh" "$exe" >"$work/stdout"; then
+        if bash "$here/examples.sh" output odd-pair "$top/README.md" | sed 's/$/\r/' | cmp -s - "$work/stdout"; then
           echo "$package: odd-pair.exe prints what the README shows, in CR LF, under Wine, status 0"
         else
           fail "odd-pair.exe printed: $(od -c "$work/stdout")"
@@ -251,19 +290,29 @@ for package in "$@"; do
   esac
 done
 
-# One version for the whole set, the project's where it is given.
 if [[ $* == *.rpm* ]]; then
   rpmlint_silent "$top/rpm/odd-pair.spec"
 fi
+
+# same WHAT WANTED WHOSE FILE=VALUE...: every value is WANTED, which is WHOSE.
+same() {
+  local what=$1 wanted=$2 whose=$3 entry before=$failures
+  shift 3
+  for entry in "$@"; do
+    [[ ${entry#*=} == "$wanted" ]] || fail "${entry%%=*} has $what ${entry#*=}, not $wanted$whose"
+  done
+  ((failures > before)) || echo "every package has $what $wanted$whose"
+}
 first=${versions[0]-}
-wanted=${want_version:-${first#*=}} whose=''
-[[ -n $want_version ]] && whose=", the project's version"
-before=$failures
-for entry in "${versions[@]}"; do
-  [[ ${entry#*=} == "$wanted" ]] ||
-    fail "${entry%%=*} is version \"${entry#*=}\", not $wanted$whose"
-done
-((failures > before)) || echo "every package is version $wanted"
+if [[ -n $want_version ]]; then
+  same "version" "$want_version" ", the one given" "${versions[@]}"
+else
+  same "version" "${first#*=}" "" "${versions[@]}"
+fi
+if ((${#source_tarballs[@]})); then
+  first=${source_tarballs[0]}
+  same "the source tarball" "${first#*=}" " (SHA-256)" "${source_tarballs[@]}"
+fi
 
 if ((failures)); then
   echo "packages.sh: $failures failure(s) in: $*"

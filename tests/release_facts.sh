@@ -28,10 +28,11 @@ heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
 [[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
 
-# The dates as YYYY-MM-DD in UTC, from each reader's own form of them.
+# The versions without Debian's revision, -1; the dates as YYYY-MM-DD in
+# UTC, from each reader's own form of them.
 versions=(
   "CMakeLists.txt=$2"
-  "debian/changelog=$("${debian[@]}" -S Version)"
+  "debian/changelog=$(debian_version=$("${debian[@]}" -S Version) && echo "${debian_version%-*}")"
   "rpm/odd-pair.spec=$("${rpm_spec[@]}" --qf '%{VERSION}')"
   "CHANGELOG.md=${BASH_REMATCH[1]}")
 dates=(
