@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Bad build input, which each package's build must refuse by name, where it
-# would otherwise make a wrongly dated package and exit 0:
-# - SOURCE_DATE_EPOCH=-1, under dpkg-buildpackage and rpmbuild;
+# Bad build input that no preset's refusals test reaches, which each build
+# must refuse by name, where it would otherwise make a wrong package, or a
+# wrong tarball, and exit 0:
 # - a debian/changelog entry dated in a month that dpkg does not know, in a
 #   nocheck build;
-# - a %changelog entry that has no weekday, in an RPM built without check.
-# Each build runs in a fresh clone of HEAD and must fail, printing the
-# message named here. Run it from the project's top.
+# - a %changelog entry that has no weekday, which rpm drops, in the spec in
+#   the source tarball (rpmbuild -ta) and in a spec kept beside the tarball,
+#   as dist-git and the Open Build Service keep it (rpmbuild -ba, -bs then
+#   -bb, and --rebuild of the source RPM that -bs made);
+# - an uncommitted change, which the source tarball would leave out.
+# Each runs in a fresh clone of HEAD, and must fail, printing the message
+# named here. Run it from the project's top.
 #
 #   .ci/bad-input.sh
 set -uo pipefail
@@ -16,7 +20,7 @@ work=$(mktemp -d /tmp/odd-pair-bad-input.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# refused WHAT MESSAGE COMMAND...: COMMAND, run in a clone made for it
+# refused WHAT MESSAGE COMMAND...: COMMAND, run in the clone made for it
 # ($clone), must fail and print MESSAGE.
 refused() {
   local what=$1 message=$2
@@ -33,40 +37,49 @@ refused() {
   fi
 }
 
-# fresh NAME [sed script FILE]: a clone of HEAD in $clone, with FILE edited
-# and the edit committed, for the source tarball to hold it.
+# fresh NAME [sed script FILE [commit]]: a clone of HEAD in $clone, with FILE
+# edited, and the edit committed where "commit" says so.
 fresh() {
   clone=$work/$1/odd-pair
   git clone -q . "$clone"
-  if (($# == 3)); then
-    sed -i "$2" "$clone/$3"
-    git -C "$clone" -c user.name=ci -c user.email=ci@odd-pair.invalid commit -qam "$1"
-  fi
+  (($# >= 3)) && sed -i "$2" "$clone/$3"
+  (($# == 4)) && git -C "$clone" -c user.name=ci -c user.email=ci@odd-pair.invalid commit -qam "$1"
+  true
 }
 
-# rpm_from_tarball [rpmbuild arguments...]: the source tarball of $clone,
-# made without SOURCE_DATE_EPOCH, then rpmbuild -ta on it, in a %_topdir of
-# its own.
-rpm_from_tarball() {
-  env -u SOURCE_DATE_EPOCH cmake --workflow --preset source >/dev/null &&
-    rpmbuild -ta --nodeps --without check --define "_topdir $PWD/build/rpmbuild" "$@" build/source/odd-pair-*.tar.gz
+no_weekday='/^%changelog$/{n;s/^\* [A-Z][a-z][a-z] /* /}'
+rpm_message='odd-pair.spec: rpm reads no date in its %changelog'
+# rpm_build [rpmbuild arguments...]: rpmbuild in $clone, as the README's
+# recipe runs it, without the test suite, in a %_topdir of its own.
+rpm_build() {
+  rpmbuild --nodeps --without check --load rpm/macros.debian --define "_topdir $PWD/build/rpmbuild" "$@"
 }
-export -f rpm_from_tarball
+export -f rpm_build
 
-epoch_message='SOURCE_DATE_EPOCH is "-1", not a whole number of seconds since 1970'
-fresh deb-epoch
-refused "the .deb, SOURCE_DATE_EPOCH=-1" "$epoch_message" \
-  env SOURCE_DATE_EPOCH=-1 DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -b -us -uc
-fresh rpm-epoch
-refused "the RPM, SOURCE_DATE_EPOCH=-1" "$epoch_message" env SOURCE_DATE_EPOCH=-1 bash -c rpm_from_tarball
-
-fresh deb-changelog 's/^\( -- .*\) Dec \([0-9]\{4\}\)/\1 Dez \2/' debian/changelog
+fresh deb-changelog 's/^\( -- .*\) Dec \([0-9]\{4\}\)/\1 Dez \2/' debian/changelog commit
 refused "the .deb, nocheck, with a debian/changelog date in \"Dez\"" \
   "debian/changelog: dpkg reads no date in its newest entry" \
   env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc
-fresh rpm-changelog '/^%changelog$/{n;s/^\* [A-Z][a-z][a-z] /* /}' rpm/odd-pair.spec
-refused "the RPM, without check, with a %changelog date that has no weekday" \
-  "rpm/odd-pair.spec: rpm reads no date in its %changelog" bash -c rpm_from_tarball
+
+fresh rpm-in-tarball "$no_weekday" rpm/odd-pair.spec commit
+refused "rpmbuild -ta, with a %changelog date that has no weekday in the tarball's spec" "$rpm_message" \
+  bash -c 'cmake --workflow --preset source >/dev/null && rpm_build -ta build/source/odd-pair-*.tar.gz'
+
+# The tarball as released, and beside it a spec of its own.
+fresh rpm-beside-tarball "$no_weekday" rpm/odd-pair.spec
+(cd "$clone" && git stash -q && cmake --workflow --preset source >/dev/null && git stash pop -q &&
+  mkdir -p build/rpmbuild/SOURCES && cp build/source/odd-pair-*.tar.gz build/rpmbuild/SOURCES/)
+refused "rpmbuild -ba, with a %changelog date that has no weekday in the spec beside the tarball" \
+  "$rpm_message" rpm_build -ba rpm/odd-pair.spec
+refused "rpmbuild -bs then -bb, the same" "$rpm_message" \
+  bash -c 'rpm_build -bs rpm/odd-pair.spec && rpm_build -bb rpm/odd-pair.spec'
+refused "rpmbuild --rebuild of the source RPM that -bs made, the same" "$rpm_message" \
+  bash -c 'rpm_build --rebuild build/rpmbuild/SRPMS/odd-pair-*.src.rpm'
+
+fresh uncommitted 's/^Release: .*/Release:        2%{?dist}/' rpm/odd-pair.spec
+refused "the source tarball, from a clone with an uncommitted change to the spec" \
+  "these files differ from it; commit the changes, or put them away, first: M rpm/odd-pair.spec" \
+  bash -o pipefail -c 'cmake --workflow --preset source 2>&1 | tr -s " \n" " "'
 
 if ((failures)); then
   echo "bad-input.sh: $failures build(s) took bad input"

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Runs the README's recipes as a newcomer would, on a bare Debian 12: every
 # block of README.md that follows a line `<!-- recipe: NAME -->`, as written.
-# A root made once with `debootstrap --variant=minbase bookworm`, from the
-# mirror in this machine's own apt sources, is copied afresh for each recipe,
-# with a fresh clone of HEAD in the home of an unprivileged user, newcomer.
-# The lines after `# as root` run as root, those after `# as yourself` as
-# newcomer, each in a login shell at the top of the clone, one line at a
-# time; apt's question is answered yes. Then the runner checks what the
-# recipe promises. It fails naming the recipe and the line. Run it as root.
+# Then, each on a bare Debian too, what needs a system that holds no more
+# than it declares, given the first build's artifacts, ARTIFACTS:
+# - autopkgtest on its .deb, with only what debian/tests/control asks for;
+# - the .deb and the RPM built without their test suites, with neither
+#   GoogleTest nor strace installed: the .deb is the first build's, bit for
+#   bit, and the RPM holds the same files;
+# - the tests that skip what a host lacks: skipped there, and failing under
+#   ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all, cannot show it.
 #
-#   .ci/recipes.sh [NAME...]     (default: every recipe)
+# A root made once with `debootstrap --variant=minbase bookworm`, from the
+# mirror in this machine's own apt sources, is copied afresh for each, with a
+# fresh clone of HEAD in the home of an unprivileged user, newcomer. In a
+# recipe, the lines after `# as root` run as root, those after `# as
+# yourself` as newcomer, each in a login shell at the top of the clone, one
+# line at a time; apt's question is answered yes. Then the runner checks what
+# the recipe promises. It fails naming the recipe and the line. Run it as
+# root.
+#
+#   .ci/recipes.sh ARTIFACTS [NAME...]     (default: every recipe)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ((EUID == 0)) || { echo "recipes.sh: run it as root, to make and enter the bare systems" >&2; exit 2; }
+(($#)) || { echo "usage: recipes.sh ARTIFACTS [NAME...]" >&2; exit 2; }
+artifacts=$(realpath "$1")
+shift
 
 work=$(mktemp -d /tmp/odd-pair-recipes.XXXXXX)
 root=''
@@ -21,7 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: recipe $1: $2"; exit 1; }
+fail() { echo "FAILED: $1: $2"; exit 1; }
 
 # recipe NAME: its lines, from README.md.
 recipe() {
@@ -48,24 +61,39 @@ echo 'APT::Get::Assume-Yes "true";' >"$base/etc/apt/apt.conf.d/90answer-yes"
 home=/home/newcomer
 clone=$home/odd-pair
 
-# as USER LINE...: the lines in one login shell of USER in the clone, each
-# checked as it runs, in the current recipe's root.
-as() {
-  local user=$1 line script='set -u'$'\n'"cd $clone"$'\n'
-  shift
-  for line in "$@"; do
-    printf -v script '%s%s || { echo "FAILED: recipe %s: as %s: %s (status $?)"; exit 1; }\n' \
-      "$script" "$line" "$name" "$user" "$(printf '%q' "$line")"
-  done
-  local home_dir=$home
-  [[ $user == root ]] && home_dir=/root
-  chroot --userspec="$user:$user" "$root" env -i HOME="$home_dir" USER="$user" LOGNAME="$user" \
-    SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 PATH=/usr/bin:/bin /bin/bash -l -c "$script"
+# enter NAME: a fresh copy of the bare system, as $root, with the clone in it;
+# leave: gone again.
+enter() {
+  name=$1 root=$work/$1 log=$work/$1.log
+  cp -a "$base" "$root"
+  mount -t proc proc "$root/proc"
+  git clone -q . "$root$clone"
+  chroot "$root" chown -R newcomer:newcomer "$clone"
+}
+leave() {
+  umount "$root/proc"
+  rm -rf "$root"
+  root=''
 }
 
-# check NAME LOG: what the recipe promises, in its root.
+# as USER LINE...: the lines in one login shell of USER in the clone, each
+# checked as it runs, in the current root, logged in $log.
+as() {
+  local user=$1 line script='set -u'$'\n'"cd $clone"$'\n' home_dir=$home
+  shift
+  for line in "$@"; do
+    printf -v script '%s%s || { echo "FAILED: %s: as %s: %s (status $?)"; exit 1; }\n' \
+      "$script" "$line" "$name" "$user" "$(printf '%q' "$line")"
+  done
+  [[ $user == root ]] && home_dir=/root
+  chroot --userspec="$user:$user" "$root" env -i HOME="$home_dir" USER="$user" LOGNAME="$user" \
+    SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 PATH=/usr/bin:/bin /bin/bash -l -c "$script" \
+    </dev/null >>"$log" 2>&1 || { tail -30 "$log"; exit 1; }
+}
+
+# check NAME: what the recipe promises, in its root.
 check() {
-  local log=$2 pair="${expected//$'\n'/ }"
+  local pair="${expected//$'\n'/ }"
   # the_pair_printed: the program's two lines, one after the other, in the log.
   the_pair_printed() {
     awk -v first="${expected%%$'\n'*}" -v second="${expected#*$'\n'}" \
@@ -83,15 +111,7 @@ check() {
         fail "$1" "the package odd-pair is not installed"
       the_pair_printed || fail "$1" "the installed program did not print $pair"
       man_page_shown || fail "$1" "man odd-pair did not show the page"
-      echo "ok: the .deb installed; its program printed $pair and man showed its page"
-      # Debian's CI: the package's own tests, debian/tests/control, run by
-      # autopkgtest on the installed package in this same bare system.
-      git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
-      autopkgtest "$root$home"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$work/autopkgtest.log" 2>&1 ||
-        { tail -40 "$work/autopkgtest.log"; fail "$1" "autopkgtest failed on the .deb"; }
-      rm -rf "$work/odd-pair"
-      echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next }
-        summary && / PASS$/ { passed++ } END { print passed + 0 }' "$work/autopkgtest.log") tests" ;;
+      echo "ok: the .deb installed; its program printed $pair and man showed its page" ;;
     rpm)
       local srpm rpm debuginfo
       srpm=$(echo "$root$home"/rpmbuild/SRPMS/odd-pair-[0-9]*.src.rpm)
@@ -101,8 +121,9 @@ check() {
       [[ -f $rpm && -f $debuginfo ]] || fail "$1" "no RPM and -debuginfo RPM in ~/rpmbuild/RPMS/x86_64"
       [[ $'\n'$(rpm -qpl "$rpm")$'\n' == *$'\n'/usr/bin/odd-pair$'\n'* ]] ||
         fail "$1" "the RPM does not hold /usr/bin/odd-pair"
+      rpm -qpl "$debuginfo" | grep -q '/src/main\.cpp$' || fail "$1" "the -debuginfo RPM holds no src/main.cpp"
       grep -q '^100% tests passed' "$log" || fail "$1" "the RPM's %check did not pass the test suite"
-      echo "ok: ${srpm##*/}, and from it, its test suite passed, ${rpm##*/}, holding /usr/bin/odd-pair, and ${debuginfo##*/}" ;;
+      echo "ok: ${srpm##*/}, and from it, its test suite passed, ${rpm##*/}, holding /usr/bin/odd-pair, and ${debuginfo##*/}, holding src/main.cpp" ;;
     tarball)
       [[ -x $root/usr/local/bin/odd-pair ]] || fail "$1" "the tarball did not install /usr/local/bin/odd-pair"
       the_pair_printed || fail "$1" "the installed program did not print $pair"
@@ -124,32 +145,72 @@ check() {
   esac
 }
 
-for name in "$@"; do
-  mapfile -t lines < <(recipe "$name")
-  ((${#lines[@]})) || fail "$name" "README.md has no such recipe"
-  echo "== recipe $name"
+for recipe_name in "$@"; do
+  mapfile -t lines < <(recipe "$recipe_name")
+  ((${#lines[@]})) || fail "$recipe_name" "README.md has no such recipe"
+  echo "== recipe $recipe_name"
   printf '   %s\n' "${lines[@]}"
-  root=$work/$name
-  cp -a "$base" "$root"
-  mount -t proc proc "$root/proc"
-  git clone -q . "$root$clone"
-  chroot "$root" chown -R newcomer:newcomer "$clone"
-  log=$work/$name.log
+  enter "$recipe_name"
   user=newcomer segment=()
   for line in "${lines[@]}" '# end'; do
     if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
-      if ((${#segment[@]})); then
-        as "$user" "${segment[@]}" </dev/null >>"$log" 2>&1 || { tail -30 "$log"; exit 1; }
-      fi
+      ((${#segment[@]} == 0)) || as "$user" "${segment[@]}"
       segment=()
       [[ $line == '# as root' ]] && user=root || user=newcomer
     elif [[ $line != '#'* && -n $line ]]; then
       segment+=("$line")
     fi
   done
-  check "$name" "$log"
-  umount "$root/proc"
-  rm -rf "$root"
-  root=''
+  check "$recipe_name"
+  leave
 done
-echo "the README's recipes: ${*}: all passed on a bare Debian 12"
+
+echo "== autopkgtest on the first build's .deb, in a bare Debian holding what its tests declare"
+enter autopkgtest
+git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
+autopkgtest "$artifacts"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$log" 2>&1 ||
+  { tail -40 "$log"; fail autopkgtest "it failed on the .deb"; }
+echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next }
+  summary && / PASS$/ { passed++ } END { print passed + 0 }' "$log") tests"
+leave
+
+echo "== the .deb and the RPM without their test suites, in a bare Debian without GoogleTest and strace"
+enter no-tests
+as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
+  'apt-get install --no-install-recommends make git rpm elfutils file cpio'
+for package in libgtest-dev strace; do
+  ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    fail no-tests "$package is installed"
+done
+as newcomer 'DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc' \
+  'cmake --workflow --preset source' 'rpmbuild -ta --nodeps --without check --load rpm/macros.debian build/source/odd-pair-*.tar.gz'
+deb=$(echo "$root$home"/odd-pair_*.deb)
+cmp "$deb" "$artifacts/${deb##*/}" || fail no-tests "the nocheck .deb is not the first build's"
+for rpm in "$root$home"/rpmbuild/RPMS/*/*.rpm; do
+  diff <(rpm -qp --dump "$rpm") <(rpm -qp --dump "$artifacts/${rpm##*/}") ||
+    fail no-tests "${rpm##*/}, built without check, holds other files than the first build's (>)"
+done
+echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
+leave
+
+echo "== the tests that skip what a host lacks, in a bare Debian that lacks strace, dpkg-dev and rpm"
+enter skips
+cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
+# skipped_then_failed WHAT COMMAND...: status 77 (ctest's Skipped) alone, and
+# status 1 where ODD_PAIR_NO_SKIPS=1.
+skipped_then_failed() {
+  local what=$1 status
+  shift
+  status=0 && chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin "$@" >>"$log" 2>&1 || status=$?
+  ((status == 77)) || { tail -5 "$log"; fail skips "$what: status $status where it lacks its tools, not 77"; }
+  status=0 && chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR_NO_SKIPS=1 "$@" >>"$log" 2>&1 ||
+    status=$?
+  ((status == 1)) || { tail -5 "$log"; fail skips "$what: status $status under ODD_PAIR_NO_SKIPS=1, not 1"; }
+  echo "ok: $what: skipped, and failed under ODD_PAIR_NO_SKIPS=1"
+}
+skipped_then_failed "cli.sh's strace case" bash tests/cli.sh --every-case --case "first write fails once, by strace" \
+  /usr/local/bin/odd-pair
+skipped_then_failed "release_facts" bash tests/release_facts.sh . 0
+leave
+
+echo "the README's recipes, ${*}, and the packages' tests: all passed on a bare Debian 12"
