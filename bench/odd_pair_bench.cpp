@@ -51,19 +51,11 @@ std::int32_t xor_fold(std::span<const std::int32_t> list) noexcept {
   return combined_xor;
 }
 
-// The obvious alternative: count every value, keep the odd ones.
+// The obvious alternative: count every value in a hash table, keep the odd
+// ones.
 odd_pair_result hash_count(std::span<const std::int32_t> list) {
-  std::unordered_map<std::int32_t, std::size_t> counts;
-  for (const std::int32_t element : list) {
-    ++counts[element];
-  }
-  std::vector<std::int32_t> odd;
-  for (const auto& [value, count] : counts) {
-    if (count % 2 != 0) {
-      odd.push_back(value);
-    }
-  }
-  return in_split_bit_order(odd);
+  return in_split_bit_order(
+      odd_occurring_values<std::unordered_map<std::int32_t, std::size_t>>(list));
 }
 
 // The other: sort a copy, which brings equal values together, and keep the

@@ -14,9 +14,11 @@
 
 #include "odd_pair.hpp"
 
-// The values of `list` that occur an odd number of times, in ascending order.
-inline std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
-  std::map<std::int32_t, std::size_t> counts;
+// The values of `list` that occur an odd number of times, in the order of the
+// map that counts them: ascending with std::map.
+template <typename counts_map = std::map<std::int32_t, std::size_t>>
+std::vector<std::int32_t> odd_occurring_values(std::span<const std::int32_t> list) {
+  counts_map counts;
   for (const std::int32_t element : list) {
     ++counts[element];
   }
