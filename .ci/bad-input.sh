@@ -4,10 +4,11 @@
 # wrong tarball, and exit 0:
 # - a debian/changelog entry dated in a month that dpkg does not know, in a
 #   nocheck build;
-# - a %changelog entry that has no weekday, which rpm drops, in the spec in
-#   the source tarball (rpmbuild -ta) and in a spec kept beside the tarball,
-#   as dist-git and the Open Build Service keep it (rpmbuild -ba, -bs then
-#   -bb, and --rebuild of the source RPM that -bs made);
+# - a %changelog entry that has no weekday, which rpm drops: in the
+#   odd-pair.spec of the source tarball (rpmbuild -ta), and in one kept
+#   beside the tarball, as dist-git and the Open Build Service keep it
+#   (rpmbuild -ba, -bs then -bb, and --rebuild of the source RPM that -bs
+#   made);
 # - an uncommitted change, which the source tarball would leave out.
 # Each runs in a fresh clone of HEAD, and must fail, printing the message
 # named here. Run it from the project's top.
@@ -62,10 +63,10 @@ refused "the .deb, nocheck, with a debian/changelog date in \"Dez\"" \
   env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc
 
 fresh rpm-in-tarball "$no_weekday" rpm/odd-pair.spec commit
-refused "rpmbuild -ta, with a %changelog date that has no weekday in the tarball's spec" "$rpm_message" \
+refused "rpmbuild -ta, with a %changelog date that has no weekday in the tarball's odd-pair.spec" "$rpm_message" \
   bash -c 'cmake --workflow --preset source >/dev/null && rpm_build -ta build/source/odd-pair-*.tar.gz'
 
-# The tarball as released, and beside it a spec of its own.
+# The tarball as released, and beside it an odd-pair.spec of its own.
 fresh rpm-beside-tarball "$no_weekday" rpm/odd-pair.spec
 (cd "$clone" && git stash -q && cmake --workflow --preset source >/dev/null && git stash pop -q &&
   mkdir -p build/rpmbuild/SOURCES && cp build/source/odd-pair-*.tar.gz build/rpmbuild/SOURCES/)
