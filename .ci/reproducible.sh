@@ -14,9 +14,10 @@
 # What reprotest cannot vary is done beside it: the second clone is made
 # under umask 077; and the first build's source RPM is rebuilt by
 # rpmbuild --rebuild in two fresh homes, one of them with compiler flags in
-# its environment, which must give the first build's RPMs, bit for bit. rpm writes the spec, expanded, paths and all, into the
-# source RPM, so both builds share one %_topdir, TOPDIR. Run it from the
-# project's top, as root.
+# its environment, which must each give the first build's RPMs, bit for bit.
+# rpm writes odd-pair.spec, expanded, paths and all, into the source RPM, so
+# both builds share one %_topdir, TOPDIR. Run it from the project's top, as
+# root.
 #
 #   .ci/reproducible.sh FIRST_CLONE TOPDIR
 set -euo pipefail
@@ -53,12 +54,12 @@ for home in a b; do
   env -i PATH="$PATH" HOME="$work/home-$home" "${flags[@]}" rpmbuild --rebuild --nodeps --without check \
     --load rpm/macros.debian "$srpm" >"$work/home-$home.log" 2>&1 ||
     { tail -30 "$work/home-$home.log"; echo "reproducible.sh: rpmbuild --rebuild failed"; exit 1; }
-  (cd "$work/home-$home/rpmbuild/RPMS" && sha256sum */*.rpm) | tee "$work/home-$home.sha256"
-done
-cmp -s "$work/home-a.sha256" "$work/home-b.sha256" ||
-  { echo "reproducible.sh: the source RPM, rebuilt in two homes, gives two sets of RPMs"; exit 1; }
-for rpm in "$work"/home-a/rpmbuild/RPMS/*/*.rpm; do
-  cmp "$first/build/artifacts/${rpm##*/}" "$rpm" ||
-    { echo "reproducible.sh: ${rpm##*/}, rebuilt in another home, is not the first build's"; exit 1; }
+  made=$(cd "$work/home-$home/rpmbuild/RPMS" && ls */*.rpm | sed 's|.*/||')
+  [[ $made == "$(cd "$first/build/artifacts" && ls *.rpm | grep -v '\.src\.rpm$')" ]] ||
+    { echo "reproducible.sh: rebuilt in home $home, the source RPM gives other RPMs: $made"; exit 1; }
+  for rpm in "$work/home-$home"/rpmbuild/RPMS/*/*.rpm; do
+    cmp "$first/build/artifacts/${rpm##*/}" "$rpm" ||
+      { echo "reproducible.sh: ${rpm##*/}, rebuilt in home $home, is not the first build's"; exit 1; }
+  done
 done
 echo "the source RPM rebuilds the first build's RPMs, bit for bit, in two fresh homes"

@@ -180,6 +180,7 @@ for package in "$@"; do
         hardened "$unpacked/usr/bin/odd-pair" "$debug"
       else
         fail "no ${dbgsym##*/} beside $name"
+        hardened "$unpacked/usr/bin/odd-pair"
       fi
       page_checked "$unpacked/usr/share/man/man1/odd-pair.1.gz"
       ;;
@@ -205,20 +206,22 @@ for package in "$@"; do
         fail "$name is labelled $arch, but its program is for $machine"
       fi
       [[ $(rpm -qpL "$package") == */LICENSE ]] || fail "$name marks no LICENSE as its licence"
-      debug_set=("${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}")
-      [[ -f ${package%/*}/${name/odd-pair-/odd-pair-debugsource-} ]] &&
-        debug_set+=("${package%/*}/${name/odd-pair-/odd-pair-debugsource-}")
-      if [[ ! -f ${debug_set[0]} ]]; then
-        fail "no ${debug_set[0]##*/} beside $name"
-        continue
-      fi
-      for file in "${debug_set[@]}"; do rpm2cpio "$file" | (cd "$debug" && cpio -id --quiet); done
-      if [[ -n $(find "$debug" -path '*/src/main.cpp') ]]; then
-        echo "$name: its debug packages hold src/main.cpp"
+      debuginfo=${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}
+      if [[ -f $debuginfo ]]; then
+        # The sources are in -debugsource where the distribution makes one.
+        for file in "$debuginfo" "${debuginfo/-debuginfo-/-debugsource-}"; do
+          [[ ! -f $file ]] || rpm2cpio "$file" | (cd "$debug" && cpio -id --quiet)
+        done
+        if [[ -n $(find "$debug" -path '*/src/main.cpp') ]]; then
+          echo "$name: its debug packages hold src/main.cpp"
+        else
+          fail "$name: its debug packages hold no src/main.cpp for a debugger to show"
+        fi
+        hardened "$unpacked/usr/bin/odd-pair" "$debug"
       else
-        fail "$name: its debug packages hold no src/main.cpp for a debugger to show"
+        fail "no ${debuginfo##*/} beside $name"
+        hardened "$unpacked/usr/bin/odd-pair"
       fi
-      hardened "$unpacked/usr/bin/odd-pair" "$debug"
       page_checked "$unpacked/usr/share/man/man1/odd-pair.1.gz"
       ;;
     *-linux-*.tar.gz)
