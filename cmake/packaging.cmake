@@ -19,7 +19,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE targe
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "^[^-]+" processor "${target}")
 string(TOLOWER ${CMAKE_SYSTEM_NAME} system)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system}-${processor})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${odd_pair_version}-${system}-${processor})
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

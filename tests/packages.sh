@@ -6,11 +6,8 @@
 #   holds the spec and the source tarball; an RPM is labelled for its
 #   program's machine, marks its licence as one, and has its debug packages
 #   beside it, holding src/main.cpp;
-# - the source tarball, odd-pair-VERSION.tar.gz: exactly the tree of the
-#   commit it was made from, under odd-pair-VERSION/, owned by root, modes
-#   0644 and 0755; and that tree is VERSION's, as the commit that gave
-#   debian/changelog its newest entry released it (this checkout must have
-#   both commits);
+# - the source tarball, odd-pair-VERSION.tar.gz: every member under
+#   odd-pair-VERSION/, owned by root, modes 0644 and 0755;
 # - the tarball of the installed tree: sorted, owned by root, and its program
 #   passing tests/cli.sh and its manual page's examples, which no build ran;
 # - every program: hardening-check, and where its debug information comes
@@ -19,7 +16,10 @@
 #   distinct manual page: man, mandoc and groff find nothing;
 # - the .zip: odd-pair.exe prints what the README shows, in CR LF, under Wine.
 # The set has one version, VERSION where --version gives it, and one source
-# tarball: the .dsc and the source RPM hold the one given, by checksum. It
+# tarball: the .dsc and the source RPM hold the one given, by checksum. The
+# version is the upstream one, as the tarball names it: an RPM's, in
+# Fedora's form for a snapshot, RELEASE^DATEgitHASH, stands for
+# RELEASE+gitDATE.HASH. It
 # names every failure, and exits 1 if there was any.
 #
 #   tests/packages.sh [--version VERSION] PACKAGE...
@@ -48,7 +48,6 @@ for package in "$@"; do
     *-linux-*.tar.gz) needs strace strace ;;
     *.deb | *.dsc) needs lintian lintian && needs dpkg-parsechangelog dpkg-dev ;;&
     *.rpm) needs rpmlint rpmlint && needs rpm2cpio rpm2cpio && needs cpio cpio ;;
-    *.tar.gz) needs git git && needs dpkg-parsechangelog dpkg-dev ;;
     *.zip) needs /usr/lib/wine/wine64 wine64 ;;
   esac
 done
@@ -133,26 +132,8 @@ top_folder() {
   [[ $folders != *$'\n'* ]] && echo "$folders"
 }
 
-# newest_entry COMMIT: debian/changelog's newest entry at COMMIT.
-newest_entry() { git -C "$top" show "$1:debian/changelog" | dpkg-parsechangelog -l - --count 1; }
-
-# released_tree TARBALL COMMIT: COMMIT's tree is the one that its version was
-# released with, at the oldest commit since which debian/changelog has had
-# the same newest entry.
-released_tree() {
-  local name=$1 commit=$2 entry release='' candidate
-  entry=$(newest_entry "$commit")
-  for candidate in $(git -C "$top" rev-list "$commit" -- debian/changelog); do
-    [[ $(newest_entry "$candidate") == "$entry" ]] || break
-    release=$candidate
-  done
-  if git -C "$top" diff --quiet "$release" "$commit"; then
-    echo "$name: the tree of its version's release, commit $release"
-  else
-    fail "$name: its version was released at commit $release, whose tree differs from this one's ($commit):" \
-      "a changed tree is packaged under a version of its own (CONTRIBUTING.md, Releases)"
-  fi
-}
+# upstream_form RPM_VERSION: the version as the source tarball names it.
+upstream_form() { sed 's/\^\([0-9]\{8\}\)git\([0-9a-f]*\)$/+git\1.\2/' <<<"$1"; }
 
 for package in "$@"; do
   [[ -f $package ]] || { fail "no package at $package"; continue; }
@@ -186,7 +167,7 @@ for package in "$@"; do
       ;;
     *.src.rpm)
       rpmlint_silent "$package"
-      versions+=("$name=$(rpm -qp --qf '%{VERSION}' "$package")")
+      versions+=("$name=$(upstream_form "$(rpm -qp --qf '%{VERSION}' "$package")")")
       sources=$(rpm -qpl "$package" | paste -sd ' ')
       if [[ $sources != "odd-pair-"*".tar.gz odd-pair.spec" ]]; then
         fail "$name holds $sources, not the source tarball and the spec"
@@ -197,7 +178,7 @@ for package in "$@"; do
       ;;
     *.rpm)
       rpmlint_silent "$package"
-      versions+=("$name=$(rpm -qp --qf '%{VERSION}' "$package")")
+      versions+=("$name=$(upstream_form "$(rpm -qp --qf '%{VERSION}' "$package")")")
       rpm2cpio "$package" | (cd "$unpacked" && cpio -id --quiet)
       arch=$(rpm -qp --qf '%{ARCH}' "$package") machine=$(rpm_machine "$unpacked/usr/bin/odd-pair")
       if [[ $arch == "$machine" ]]; then
@@ -249,27 +230,14 @@ for package in "$@"; do
       folder=$(top_folder <"$work/members")
       versions+=("$name=${folder#odd-pair-}")
       sum=$(sha256sum <"$package") && source_tarballs+=("$name=${sum%% *}")
-      commit=$(zcat "$package" | git get-tar-commit-id)
       modes=$(tar -tvzf "$package" --numeric-owner |
         awk '$2 != "0/0" || ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" && $1 != "drwxr-xr-x")')
       if [[ $folder != "odd-pair-"* ]]; then
         fail "$name: its members are not all in one folder odd-pair-VERSION/"
       elif [[ -n $modes ]]; then
         fail "$name: members not root's with modes 0644, 0755: $modes"
-      elif ! tree=$(git -C "$top" rev-parse --verify --quiet "$commit^{tree}"); then
-        fail "$name: this checkout has no commit \"$commit\", the one git archive names in it"
       else
-        # The tree that the tarball's files make, hashed by git as a commit's is.
-        tar -xzf "$package" -C "$unpacked"
-        git init -q --bare "$work/hash.git"
-        git --git-dir="$work/hash.git" --work-tree="$unpacked/$folder" -c core.autocrlf=false add -A
-        if [[ $(git --git-dir="$work/hash.git" write-tree) != "$tree" ]]; then
-          fail "$name does not hold exactly the tree of commit $commit"
-        else
-          echo "$name: exactly the tree of commit $commit, in $folder/, owned by root, modes 0644 and 0755"
-          released_tree "$name" "$commit"
-        fi
-        rm -rf "$work/hash.git"
+        echo "$name: every member in $folder/, owned by root, modes 0644 and 0755"
       fi
       ;;
     *.zip)

@@ -1,25 +1,15 @@
 #!/usr/bin/env bash
-# The version and the newest release date, as each file that keeps them says,
-# read by its own format's reader: CMake's version (given), debian/changelog
-# (dpkg-parsechangelog), rpm/odd-pair.spec (rpmspec) and CHANGELOG.md's newest
-# heading, "## VERSION (YYYY-MM-DD)", below any "## Unreleased". Any two that
-# differ are named, with both values.
+# The last release's records agree: its version and date, as each file that
+# keeps them says, read by its own format's reader: CMake's version (given),
+# debian/changelog (dpkg-parsechangelog), rpm/odd-pair.spec (rpmspec) and
+# CHANGELOG.md's newest heading, "## VERSION (YYYY-MM-DD)", below any
+# "## Unreleased". Any two that differ are named, with both values. The
+# project's CI runs it, and so does a release (CONTRIBUTING.md); a package's
+# build does not, so that a distribution's own revision or snapshot builds.
 #
-#   release_facts.sh SOURCE_DIR CMAKE_VERSION
-#
-# Without dpkg-parsechangelog (dpkg-dev) or rpmspec (rpm) it is skipped, with
-# status 77 (ctest's "Skipped"), as in a package's build, which needs neither;
-# where ODD_PAIR_NO_SKIPS=1, as in the project's CI, it fails instead.
+#   .ci/release-records.sh SOURCE_DIR CMAKE_VERSION
 set -uo pipefail
 export LC_ALL=C
-
-for tool in dpkg-parsechangelog rpmspec; do
-  command -v "$tool" >/dev/null && continue
-  why="$tool is not installed (Debian's packages dpkg-dev and rpm have the two readers)"
-  [[ ${ODD_PAIR_NO_SKIPS-} == 1 ]] && { echo "FAILED: $why; ODD_PAIR_NO_SKIPS=1 asks for every test"; exit 1; }
-  echo "skipped: $why"
-  exit 77
-done
 
 top=$1
 debian=(dpkg-parsechangelog -l "$top/debian/changelog")

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the source tarball OUTPUT, every file under odd-pair-VERSION/, from
+# the commit checked out in the clone it runs in, the same bytes from any
+# clone. It refuses a clone whose tracked files differ from that commit,
+# naming them, since the tarball would leave those changes out. Run by the
+# target source_tarball (cmake --workflow --preset source), which gives
+# RELEASE, the version of the last release, and VERSION, this build's:
+#
+#   cmake/source-tarball.sh RELEASE VERSION OUTPUT
+#
+# The release's tarball is git archive's. A snapshot's, VERSION being
+# RELEASE+gitDATE.HASH, holds the packaging's records of it too, so that the
+# packages built from it are labelled as that snapshot: a debian/changelog
+# entry for VERSION-1, written by dch, and in rpm/odd-pair.spec the version
+# in Fedora's form for a snapshot, RELEASE^DATEgitHASH, and a %changelog
+# entry. Each is dated at the commit's time.
+set -euo pipefail
+(($# == 3)) || { echo "usage: source-tarball.sh RELEASE VERSION OUTPUT" >&2; exit 2; }
+release=$1 version=$2 output=$3
+rm -f "$output"
+changed=$(git status --porcelain --untracked-files=no)
+if [[ -n $changed ]]; then
+  echo "The source tarball holds the commit checked out, and these files differ from it;" \
+    "commit the changes, or put them away, first:" $changed >&2
+  exit 1
+fi
+archive=(git -c tar.umask=0022 archive --prefix="odd-pair-$version/" HEAD)
+if [[ $version == "$release" ]]; then
+  "${archive[@]}" --format=tar.gz --output="$output"
+  exit 0
+fi
+[[ $version =~ ^"$release"\+git([0-9]{8})\.([0-9a-f]+)$ ]] ||
+  { echo "source-tarball.sh: $version is neither $release nor a snapshot of it" >&2; exit 2; }
+date=${BASH_REMATCH[1]} hash=${BASH_REMATCH[2]}
+epoch=$(git log -1 --format=%ct)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/odd-pair-$version
+"${archive[@]}" | tar -x -C "$work"
+# In the name of the last entry's maintainer; dch dates its entry now, so
+# it is shown the commit's time.
+maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
+email=${maintainer##*<}
+(cd "$tree" && DEBFULLNAME=${maintainer% <*} DEBEMAIL=${email%>} TZ=UTC \
+  faketime "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+  dch --newversion "$version-1" --distribution UNRELEASED "Snapshot of commit $hash, after $release.")
+rpm_version=$release^${date}git$hash
+sed -i -e "s/^Version:.*/Version:        $rpm_version/" \
+  -e "s/^%global upstream_version .*/%global upstream_version $version/" \
+  -e "/^%changelog\$/a * $(LC_ALL=C date -u -d "@$epoch" '+%a %b %d %Y') $maintainer - $rpm_version-1\\
+- Snapshot of commit $hash, after $release.\\
+" "$tree/rpm/odd-pair.spec"
+tar -c -C "$work" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+  --mtime="@$epoch" "odd-pair-$version" | gzip -9 --no-name >"$output"
