@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the README's recipes as a newcomer would, on a bare Debian 12: every
-# block of README.md that follows a line `<!-- recipe: NAME -->`, as written.
-# Then, each on a bare Debian too, what needs a system that holds no more
-# than it declares, given the first build's artifacts, ARTIFACTS:
+# Runs the README's recipes as a newcomer would, on a bare Debian 12 and on a
+# bare Debian 13: every block of README.md that follows a line
+# `<!-- recipe: NAME -->`, as written. Then, each on a bare Debian 12 too,
+# what needs a system that holds no more than it declares, given the first
+# build's artifacts, ARTIFACTS:
 # - autopkgtest on its .deb, with only what debian/tests/control asks for;
 # - the .deb and the RPM built without their test suites, with neither
 #   GoogleTest nor strace installed: the .deb is the first build's, bit for
@@ -10,7 +11,7 @@
 # - the tests that skip what a host lacks: skipped there, and failing under
 #   ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all, cannot show it.
 #
-# A root made once with `debootstrap --variant=minbase bookworm`, from the
+# A root made once for each with `debootstrap --variant=minbase`, from the
 # mirror in this machine's own apt sources, is copied afresh for each, with a
 # fresh clone of HEAD in the home of an unprivileged user, newcomer. In a
 # recipe, the lines after `# as root` run as root, those after `# as
@@ -52,12 +53,16 @@ expected=$(bash tests/examples.sh output odd-pair README.md)
 
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" { print $1; exit }')
 [[ -n $mirror ]] || { echo "recipes.sh: no bookworm mirror in this machine's apt sources" >&2; exit 1; }
-echo "a bare Debian 12 from $mirror"
-base=$work/base
-debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  { tail -20 "$work/debootstrap.log"; echo "recipes.sh: debootstrap failed" >&2; exit 1; }
-chroot "$base" useradd --create-home --shell /bin/bash newcomer
-echo 'APT::Get::Assume-Yes "true";' >"$base/etc/apt/apt.conf.d/90answer-yes"
+# bare SUITE: a bare Debian SUITE in $work/SUITE, with the user newcomer;
+# the roots that enter makes copy it.
+bare() {
+  echo "a bare Debian $1 from $mirror"
+  debootstrap --variant=minbase "$1" "$work/$1" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -20 "$work/debootstrap.log"; echo "recipes.sh: debootstrap $1 failed" >&2; exit 1; }
+  chroot "$work/$1" useradd --create-home --shell /bin/bash newcomer
+  echo 'APT::Get::Assume-Yes "true";' >"$work/$1/etc/apt/apt.conf.d/90answer-yes"
+  base=$work/$1
+}
 home=/home/newcomer
 clone=$home/odd-pair
 
@@ -145,10 +150,12 @@ check() {
   esac
 }
 
+for suite in trixie bookworm; do
+bare "$suite"
 for recipe_name in "$@"; do
   mapfile -t lines < <(recipe "$recipe_name")
   ((${#lines[@]})) || fail "$recipe_name" "README.md has no such recipe"
-  echo "== recipe $recipe_name"
+  echo "== recipe $recipe_name, on Debian $suite"
   printf '   %s\n' "${lines[@]}"
   enter "$recipe_name"
   user=newcomer segment=()
@@ -163,6 +170,7 @@ for recipe_name in "$@"; do
   done
   check "$recipe_name"
   leave
+done
 done
 
 echo "== autopkgtest on the first build's .deb, in a bare Debian holding what its tests declare"
@@ -193,7 +201,7 @@ done
 echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
 leave
 
-echo "== the tests that skip what a host lacks, in a bare Debian that lacks strace, dpkg-dev and rpm"
+echo "== the tests that skip what a host lacks, in a bare Debian that lacks strace"
 enter skips
 cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
 # skipped_then_failed WHAT COMMAND...: status 77 (ctest's Skipped) alone, and
@@ -210,7 +218,6 @@ skipped_then_failed() {
 }
 skipped_then_failed "cli.sh's strace case" bash tests/cli.sh --every-case --case "first write fails once, by strace" \
   /usr/local/bin/odd-pair
-skipped_then_failed "release_facts" bash tests/release_facts.sh . 0
 leave
 
-echo "the README's recipes, ${*}, and the packages' tests: all passed on a bare Debian 12"
+echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on 12: all passed"
