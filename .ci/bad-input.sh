@@ -66,14 +66,15 @@ fresh rpm-in-tarball "$no_weekday" rpm/odd-pair.spec commit
 refused "rpmbuild -ta, with a %changelog date that has no weekday in the tarball's odd-pair.spec" "$rpm_message" \
   bash -c 'cmake --workflow --preset source >/dev/null && rpm_build -ta build/source/odd-pair-*.tar.gz'
 
-# The tarball as released, and beside it an odd-pair.spec of its own.
-fresh rpm-beside-tarball "$no_weekday" rpm/odd-pair.spec
-(cd "$clone" && git stash -q && cmake --workflow --preset source >/dev/null && git stash pop -q &&
-  mkdir -p build/rpmbuild/SOURCES && cp build/source/odd-pair-*.tar.gz build/rpmbuild/SOURCES/)
+# The source tarball, and beside it its odd-pair.spec, edited.
+fresh rpm-beside-tarball
+(cd "$clone" && cmake --workflow --preset source >/dev/null && mkdir -p build/rpmbuild/SOURCES &&
+  cp build/source/odd-pair-*.tar.gz build/rpmbuild/SOURCES/ &&
+  tar -xzOf build/source/odd-pair-*.tar.gz --wildcards '*/rpm/odd-pair.spec' | sed "$no_weekday" >odd-pair.spec)
 refused "rpmbuild -ba, with a %changelog date that has no weekday in the spec beside the tarball" \
-  "$rpm_message" rpm_build -ba rpm/odd-pair.spec
+  "$rpm_message" rpm_build -ba odd-pair.spec
 refused "rpmbuild -bs then -bb, the same" "$rpm_message" \
-  bash -c 'rpm_build -bs rpm/odd-pair.spec && rpm_build -bb rpm/odd-pair.spec'
+  bash -c 'rpm_build -bs odd-pair.spec && rpm_build -bb odd-pair.spec'
 refused "rpmbuild --rebuild of the source RPM that -bs made, the same" "$rpm_message" \
   bash -c 'rpm_build --rebuild build/rpmbuild/SRPMS/odd-pair-*.src.rpm'
 

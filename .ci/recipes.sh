@@ -151,26 +151,26 @@ check() {
 }
 
 for suite in trixie bookworm; do
-bare "$suite"
-for recipe_name in "$@"; do
-  mapfile -t lines < <(recipe "$recipe_name")
-  ((${#lines[@]})) || fail "$recipe_name" "README.md has no such recipe"
-  echo "== recipe $recipe_name, on Debian $suite"
-  printf '   %s\n' "${lines[@]}"
-  enter "$recipe_name"
-  user=newcomer segment=()
-  for line in "${lines[@]}" '# end'; do
-    if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
-      ((${#segment[@]} == 0)) || as "$user" "${segment[@]}"
-      segment=()
-      [[ $line == '# as root' ]] && user=root || user=newcomer
-    elif [[ $line != '#'* && -n $line ]]; then
-      segment+=("$line")
-    fi
+  bare "$suite"
+  for recipe_name in "$@"; do
+    mapfile -t lines < <(recipe "$recipe_name")
+    ((${#lines[@]})) || fail "$recipe_name" "README.md has no such recipe"
+    echo "== recipe $recipe_name, on Debian $suite"
+    printf '   %s\n' "${lines[@]}"
+    enter "$recipe_name"
+    user=newcomer segment=()
+    for line in "${lines[@]}" '# end'; do
+      if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
+        ((${#segment[@]} == 0)) || as "$user" "${segment[@]}"
+        segment=()
+        [[ $line == '# as root' ]] && user=root || user=newcomer
+      elif [[ $line != '#'* && -n $line ]]; then
+        segment+=("$line")
+      fi
+    done
+    check "$recipe_name"
+    leave
   done
-  check "$recipe_name"
-  leave
-done
 done
 
 echo "== autopkgtest on the first build's .deb, in a bare Debian holding what its tests declare"
@@ -185,14 +185,15 @@ leave
 echo "== the .deb and the RPM without their test suites, in a bare Debian without GoogleTest and strace"
 enter no-tests
 as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
-  'apt-get install --no-install-recommends make git rpm elfutils file cpio'
+  'apt-get install --no-install-recommends make git devscripts libdistro-info-perl faketime rpm elfutils file cpio'
 for package in libgtest-dev strace; do
   ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     fail no-tests "$package is installed"
 done
-as newcomer 'DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc' \
-  'cmake --workflow --preset source' 'rpmbuild -ta --nodeps --without check --load rpm/macros.debian build/source/odd-pair-*.tar.gz'
-deb=$(echo "$root$home"/odd-pair_*.deb)
+as newcomer 'cmake --workflow --preset source' 'tar -xzf build/source/odd-pair-*.tar.gz -C build/source' \
+  '(cd build/source/odd-pair-*/ && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc)' \
+  'rpmbuild -ta --nodeps --without check --load rpm/macros.debian build/source/odd-pair-*.tar.gz'
+deb=$(echo "$root$clone"/build/source/odd-pair_*.deb)
 cmp "$deb" "$artifacts/${deb##*/}" || fail no-tests "the nocheck .deb is not the first build's"
 for rpm in "$root$home"/rpmbuild/RPMS/*/*.rpm; do
   diff <(rpm -qp --dump "$rpm") <(rpm -qp --dump "$artifacts/${rpm##*/}") ||

@@ -15,9 +15,10 @@
 # under umask 077; and the first build's source RPM is rebuilt by
 # rpmbuild --rebuild in two fresh homes, one of them with compiler flags in
 # its environment, which must each give the first build's RPMs, bit for bit.
-# rpm writes odd-pair.spec, expanded, paths and all, into the source RPM, so
-# both builds share one %_topdir, TOPDIR. Run it from the project's top, as
-# root.
+# rpm writes odd-pair.spec, expanded, paths and all, into the source RPM,
+# and debugedit's build ID follows the build folder's path, so every build
+# shares one %_topdir, TOPDIR, as a build service builds in one place. Run it
+# from the project's top, as root.
 #
 #   .ci/reproducible.sh FIRST_CLONE TOPDIR
 set -euo pipefail
@@ -49,15 +50,16 @@ fi
 srpm=$(echo "$first"/build/artifacts/odd-pair-*.src.rpm)
 for home in a b; do
   mkdir "$work/home-$home"
+  rm -rf "$topdir"
   flags=()
   [[ $home == b ]] && flags=(CFLAGS=-O0 CXXFLAGS=-O0 LDFLAGS=-no-pie)
   env -i PATH="$PATH" HOME="$work/home-$home" "${flags[@]}" rpmbuild --rebuild --nodeps --without check \
-    --load rpm/macros.debian "$srpm" >"$work/home-$home.log" 2>&1 ||
+    --load rpm/macros.debian --define "_topdir $topdir" "$srpm" >"$work/home-$home.log" 2>&1 ||
     { tail -30 "$work/home-$home.log"; echo "reproducible.sh: rpmbuild --rebuild failed"; exit 1; }
-  made=$(cd "$work/home-$home/rpmbuild/RPMS" && ls */*.rpm | sed 's|.*/||')
+  made=$(cd "$topdir/RPMS" && ls */*.rpm | sed 's|.*/||')
   [[ $made == "$(cd "$first/build/artifacts" && ls *.rpm | grep -v '\.src\.rpm$')" ]] ||
     { echo "reproducible.sh: rebuilt in home $home, the source RPM gives other RPMs: $made"; exit 1; }
-  for rpm in "$work/home-$home"/rpmbuild/RPMS/*/*.rpm; do
+  for rpm in "$topdir"/RPMS/*/*.rpm; do
     cmp "$first/build/artifacts/${rpm##*/}" "$rpm" ||
       { echo "reproducible.sh: ${rpm##*/}, rebuilt in home $home, is not the first build's"; exit 1; }
   done
