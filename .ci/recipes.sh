@@ -8,8 +8,9 @@
 # - the .deb and the RPM built without their test suites, with neither
 #   GoogleTest nor strace installed: the .deb is the first build's, bit for
 #   bit, and the RPM holds the same files;
-# - the tests that skip what a host lacks: skipped there, and failing under
-#   ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all, cannot show it.
+# - a cli case that needs what the host lacks, strace: skipped there, and
+#   failing under ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all,
+#   cannot show it.
 #
 # A root made once for each with `debootstrap --variant=minbase`, from the
 # mirror in this machine's own apt sources, is copied afresh for each, with a
@@ -202,23 +203,20 @@ done
 echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
 leave
 
-echo "== the tests that skip what a host lacks, in a bare Debian that lacks strace"
+echo "== a cli case that needs what a host lacks, in a bare Debian with bats and without strace"
 enter skips
 cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
-# skipped_then_failed WHAT COMMAND...: status 77 (ctest's Skipped) alone, and
-# status 1 where ODD_PAIR_NO_SKIPS=1.
-skipped_then_failed() {
-  local what=$1 status
-  shift
-  status=0 && chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin "$@" >>"$log" 2>&1 || status=$?
-  ((status == 77)) || { tail -5 "$log"; fail skips "$what: status $status where it lacks its tools, not 77"; }
-  status=0 && chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR_NO_SKIPS=1 "$@" >>"$log" 2>&1 ||
-    status=$?
-  ((status == 1)) || { tail -5 "$log"; fail skips "$what: status $status under ODD_PAIR_NO_SKIPS=1, not 1"; }
-  echo "ok: $what: skipped, and failed under ODD_PAIR_NO_SKIPS=1"
+as root 'apt-get update' 'apt-get install --no-install-recommends bats'
+# strace_case [ENV...]: the first strace case, in the bare root.
+strace_case() {
+  chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR=/usr/local/bin/odd-pair ODD_PAIR_EVERY_CASE=1 \
+    "$@" bats --filter '^first write fails once, by strace$' tests/cli.bats
 }
-skipped_then_failed "cli.sh's strace case" bash tests/cli.sh --every-case --case "first write fails once, by strace" \
-  /usr/local/bin/odd-pair
+strace_case | tee -a "$log" | grep -q '^ok 1 .* # skip strace is not installed' ||
+  fail skips "without strace, its case is not skipped"
+! strace_case ODD_PAIR_NO_SKIPS=1 >>"$log" 2>&1 ||
+  fail skips "without strace, its case passes under ODD_PAIR_NO_SKIPS=1"
+echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1"
 leave
 
 echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on 12: all passed"

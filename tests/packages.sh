@@ -9,7 +9,7 @@
 # - the source tarball, odd-pair-VERSION.tar.gz: every member under
 #   odd-pair-VERSION/, owned by root, modes 0644 and 0755;
 # - the tarball of the installed tree: sorted, owned by root, and its program
-#   passing tests/cli.sh and its manual page's examples, which no build ran;
+#   passing tests/cli.bats and its manual page's examples, which no build ran;
 # - every program: hardening-check, and where its debug information comes
 #   with it, -fstack-protector-strong among the flags that it records (no
 #   function of the program has anything for that flag to guard); every
@@ -45,7 +45,7 @@ for package in "$@"; do
       for tool in hardening-check:devscripts man:man-db mandoc:mandoc groff:groff-base readelf:binutils; do
         needs "${tool%%:*}" "${tool#*:}"
       done ;;&
-    *-linux-*.tar.gz) needs strace strace ;;
+    *-linux-*.tar.gz) needs strace strace && needs bats bats ;;
     *.deb | *.dsc) needs lintian lintian && needs dpkg-parsechangelog dpkg-dev ;;&
     *.rpm) needs rpmlint rpmlint && needs rpm2cpio rpm2cpio && needs cpio cpio ;;
     *.zip) needs /usr/lib/wine/wine64 wine64 ;;
@@ -223,7 +223,7 @@ for package in "$@"; do
       page_checked "$page"
       zcat "$page" >"$work/odd-pair.1"
       bash "$here/examples.sh" run "$work/odd-pair.1" -- "$program" || fail "the manual page's examples in $name"
-      bash "$here/cli.sh" --every-case "$program" || fail "tests/cli.sh on the program in $name"
+      ODD_PAIR=$program ODD_PAIR_EVERY_CASE=1 bats "$here/cli.bats" || fail "tests/cli.bats on the program in $name"
       ;;
     */odd-pair-*.tar.gz)
       tar -tzf "$package" >"$work/members"
