@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <ostream>
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -102,74 +99,64 @@ constexpr auto cases = std::to_array<finder_case>({
 
 // The precondition check that guards the program's list. It must refuse every
 // list that breaks the invariant, including those whose fold is not zero. It
-// takes its list by value, to sort a copy, so each case holds a function that
-// passes it one of the lists above.
-template <const auto& list>
-constexpr bool check_invariant() {
-  return has_exactly_two_odd_values(list);
-}
-
+// sorts a copy of a list of its own type, so each case holds what it gave.
 struct invariant_case {
   std::string_view name;
-  bool (*check)();
   bool holds;
+  bool expected;
 
-  [[nodiscard]] constexpr bool passes() const { return check() == holds; }
+  [[nodiscard]] constexpr bool passes() const { return holds == expected; }
 };
 
 constexpr auto invariant_cases = std::to_array<invariant_case>({
-    {"three pairs and two odd values", check_invariant<three_pairs>, true},
-    {"order set by split bit, not size", check_invariant<split_bit_beats_size>, true},
-    {"value occurring three times", check_invariant<value_three_times>, true},
-    {"negative values", check_invariant<negatives>, true},
-    {"differ only in bit 31", check_invariant<only_bit_31>, true},
-    {"INT32_MAX and INT32_MIN", check_invariant<extremes>, true},
-    {"single-bit values paired", check_invariant<single_bits_twice>, true},
-    {"two elements", check_invariant<two_elements>, true},
-    {"zero as an odd value", check_invariant<zero_is_odd>, true},
-    {"four thousand values", check_invariant<four_thousand_values>, true},
-    {"no odd values", check_invariant<all_paired>, false},
-    {"empty list", check_invariant<empty>, false},
-    {"one odd value", check_invariant<one_odd_value>, false},
-    {"one value three times", check_invariant<one_value_three_times>, false},
-    {"three odd values cancelling out", check_invariant<odd_triple_cancels>, false},
-    {"three odd values", check_invariant<three_odd_values>, false},
-    {"four odd values", check_invariant<four_odd_values>, false},
-    {"four odd values among large ones", check_invariant<four_odd_among_large>, false},
+    {"three pairs and two odd values", has_exactly_two_odd_values(three_pairs), true},
+    {"order set by split bit, not size", has_exactly_two_odd_values(split_bit_beats_size), true},
+    {"value occurring three times", has_exactly_two_odd_values(value_three_times), true},
+    {"negative values", has_exactly_two_odd_values(negatives), true},
+    {"differ only in bit 31", has_exactly_two_odd_values(only_bit_31), true},
+    {"INT32_MAX and INT32_MIN", has_exactly_two_odd_values(extremes), true},
+    {"single-bit values paired", has_exactly_two_odd_values(single_bits_twice), true},
+    {"two elements", has_exactly_two_odd_values(two_elements), true},
+    {"zero as an odd value", has_exactly_two_odd_values(zero_is_odd), true},
+    {"four thousand values", has_exactly_two_odd_values(four_thousand_values), true},
+    {"no odd values", has_exactly_two_odd_values(all_paired), false},
+    {"empty list", has_exactly_two_odd_values(empty), false},
+    {"one odd value", has_exactly_two_odd_values(one_odd_value), false},
+    {"one value three times", has_exactly_two_odd_values(one_value_three_times), false},
+    {"three odd values cancelling out", has_exactly_two_odd_values(odd_triple_cancels), false},
+    {"three odd values", has_exactly_two_odd_values(three_odd_values), false},
+    {"four odd values", has_exactly_two_odd_values(four_odd_values), false},
+    {"four odd values among large ones", has_exactly_two_odd_values(four_odd_among_large), false},
 });
 
-// Shown in test names and failure messages in place of the raw bytes.
-void PrintTo(const finder_case& c, std::ostream* out) { *out << c.name; }
-void PrintTo(const invariant_case& c, std::ostream* out) { *out << c.name; }
-
-// The compiler checks every case: both functions are constexpr, and these run
-// them in constant expressions, where undefined behaviour is a compile error.
-// Each case is checked with its name as a template argument, so that the
-// compiler's message for a failing one shows it: g++ gives the name, clang++
-// the case's index and both sides of the comparison.
-template <std::size_t length>
-struct case_label {
-  std::array<char, length + 1> text{};  // and a NUL, so that g++ prints it as a string
-
-  constexpr explicit case_label(std::string_view name) {
-    std::copy_n(name.begin(), length, text.begin());
-  }
+// The compiler checks every case: both functions are constexpr, and the
+// tables are worked out in constant expressions, where undefined behaviour
+// is a compile error. The first case that fails is named: its name is the
+// argument of no_case_fails, which g++ shows (clang++ shows its characters).
+struct failing_case {
+  std::array<char, 64> name{};
 };
 
-template <case_label name, bool passes>
-constexpr bool named_case_passes() {
-  static_assert(passes, "a compile-time case fails: its name is in the instantiation above");
-  return passes;
+template <const auto& table>
+constexpr failing_case first_failing() {
+  failing_case failing;
+  const auto* found =
+      std::find_if_not(table.begin(), table.end(), [](const auto& c) { return c.passes(); });
+  if (found != table.end()) {
+    std::copy_n(found->name.begin(), std::min(found->name.size(), failing.name.size() - 1),
+                failing.name.begin());
+  }
+  return failing;
 }
 
-template <const auto& table, std::size_t... at>
-constexpr bool every_case_passes(std::index_sequence<at...> /*indices*/) {
-  return (
-      named_case_passes<case_label<table[at].name.size()>(table[at].name), table[at].passes()>() &&
-      ...);
+template <failing_case failing>
+constexpr bool no_case_fails() {
+  static_assert(failing.name[0] == '\0', "a compile-time case fails: its name is shown above");
+  return true;
 }
 
-static_assert(every_case_passes<cases>(std::make_index_sequence<cases.size()>{}));
+static_assert(no_case_fails<first_failing<cases>()>());
+static_assert(no_case_fails<first_failing<invariant_cases>()>());
 
 // The check sorts the list it is given, so it takes lists that hold their own
 // values, by value, and no view, whose sort would reorder its maker's values.
@@ -181,37 +168,14 @@ static_assert(!sortable_int32_list<std::span<const std::int32_t>>);
 // as the program's.
 static_assert(!sortable_int32_list<std::array<std::int64_t, 4>>);
 static_assert(!sortable_int32_list<std::vector<std::uint32_t>>);
-static_assert(
-    every_case_passes<invariant_cases>(std::make_index_sequence<invariant_cases.size()>{}));
 
-// The same table at run time, where the optimiser may vectorise the loops.
-class finder_table : public testing::TestWithParam<finder_case> {};
-
-TEST_P(finder_table, pair) {
-  const finder_case& c = GetParam();
-  EXPECT_EQ(find_odd_pair(c.list), c.expected);
-}
-
-// gtest names may hold only letters, digits and underscores.
-template <typename table_case>
-std::string case_name(const testing::TestParamInfo<table_case>& param_info) {
-  std::string name;
-  for (const char ch : param_info.param.name) {
-    name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+// The finder's table at run time too, on copies the optimiser cannot see
+// through, where it may vectorise the loops.
+TEST(finder_table, every_case) {
+  for (const finder_case& c : cases) {
+    const std::vector<std::int32_t> list(c.list.begin(), c.list.end());
+    EXPECT_EQ(find_odd_pair(list), c.expected) << c.name;
   }
-  return name;
 }
-
-INSTANTIATE_TEST_SUITE_P(, finder_table, testing::ValuesIn(cases), case_name<finder_case>);
-
-class invariant_table : public testing::TestWithParam<invariant_case> {};
-
-TEST_P(invariant_table, holds) {
-  const invariant_case& c = GetParam();
-  EXPECT_EQ(c.check(), c.holds);
-}
-
-INSTANTIATE_TEST_SUITE_P(, invariant_table, testing::ValuesIn(invariant_cases),
-                         case_name<invariant_case>);
 
 }  // namespace
