@@ -5,7 +5,7 @@
 # - a debian/changelog entry dated in a month that dpkg does not know, in a
 #   nocheck build;
 # - a %changelog entry that has no weekday, which rpm drops: in the
-#   odd-pair.spec of the source tarball (rpmbuild -ta), and in one kept
+#   odd-pair.spec of the release's source tarball (rpmbuild -ta), and in one kept
 #   beside the tarball, as dist-git and the Open Build Service keep it
 #   (rpmbuild -ba, -bs then -bb, and --rebuild of the source RPM that -bs
 #   made);
@@ -15,7 +15,7 @@
 #
 #   .ci/bad-input.sh
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 
 work=$(mktemp -d /tmp/odd-pair-bad-input.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -62,7 +62,9 @@ refused "the .deb, nocheck, with a debian/changelog date in \"Dez\"" \
   "debian/changelog: dpkg reads no date in its newest entry" \
   env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc
 
+# The release's tarball: a snapshot's carries a %changelog entry of its own.
 fresh rpm-in-tarball "$no_weekday" rpm/odd-pair.spec commit
+git -C "$clone" tag -f "v$(rpmspec -q --srpm --qf '%{VERSION}' "$clone/rpm/odd-pair.spec" 2>/dev/null)" >/dev/null
 refused "rpmbuild -ta, with a %changelog date that has no weekday in the tarball's odd-pair.spec" "$rpm_message" \
   bash -c 'cmake --workflow --preset source >/dev/null && rpm_build -ta build/source/odd-pair-*.tar.gz'
 

@@ -2,7 +2,7 @@
 # What distributions do to a release, each of which must build and pass the
 # package's own tests, from the source tarball TARBALL that the first build
 # made (the release's, or a snapshot's):
-# - a Debian maintainer's revision, dch -i, dated after the release;
+# - a Debian maintainer's revision, dch -i, dated now, after the release;
 # - a Debian snapshot entry of the distribution's own, VERSION+gitDATE-1;
 # - the spec kept beside the tarball, with Release: 2 and a %changelog entry;
 # - Fedora's snapshot layout, the tarball named and unpacked by the commit
@@ -44,7 +44,7 @@ release=$(tar -xzOf "$tarball" --wildcards '*/debian/changelog' | dpkg-parsechan
 release=${release%-*} release=${release%+git*}
 
 unpacked debian-revision
-(cd "$work/$case" && dch -i "A revision of the distribution's own.")
+(cd "$work/$case" && dch -i --maintmaint "A revision of the maintainer's own.")
 built "the Debian revision $(cd "$work/$case" && dpkg-parsechangelog -S Version)" dpkg-buildpackage -b -us -uc
 
 unpacked debian-snapshot
