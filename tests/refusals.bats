@@ -1,0 +1,59 @@
+#!/usr/bin/env bats
+# What the configure must refuse, and what it must say, configuring the
+# project in ODD_PAIR_SOURCE_DIR again, with the arguments that
+# ODD_PAIR_CONFIGURE gives as shell words: the generator, compiler and
+# toolchain of the build that runs it. ODD_PAIR_WINDOWS=1 where the build is
+# for Windows.
+#
+#   ODD_PAIR_SOURCE_DIR=. ODD_PAIR_CONFIGURE='-G Ninja' bats tests/refusals.bats
+
+bats_require_minimum_version 1.5.0
+
+setup() {
+  eval "configure_args=($ODD_PAIR_CONFIGURE)"
+}
+
+# configure [cmake arguments...]: a fresh configure of the project, without
+# the compiler flags that dpkg-buildpackage and rpmbuild export, which are the
+# host's and not a cross compiler's; what it said in $output, on one line.
+configure() {
+  rm -rf "$BATS_TEST_TMPDIR/build"
+  run env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
+    cmake -S "$ODD_PAIR_SOURCE_DIR" -B "$BATS_TEST_TMPDIR/build" "${configure_args[@]}" "$@"
+  output=$(tr -s ' \n' ' ' <<<"$output")
+}
+
+# The project's configure refuses each, and so do the tools before it where
+# they look: CMake where it formats a timestamp, and clang 19 and later at
+# the compiler check. Each names SOURCE_DATE_EPOCH.
+@test "a SOURCE_DATE_EPOCH that is not a whole number of seconds is refused, by name" {
+  for epoch in abc 1.5 -1 ''; do
+    SOURCE_DATE_EPOCH=$epoch configure
+    ((status != 0)) || { echo "SOURCE_DATE_EPOCH=\"$epoch\": the configure went through"; return 1; }
+    [[ $output == *SOURCE_DATE_EPOCH* ]] ||
+      { echo "SOURCE_DATE_EPOCH=\"$epoch\": refused without naming it: $output"; return 1; }
+  done
+}
+
+@test "a SOURCE_DATE_EPOCH that a .zip cannot hold is refused, for Windows" {
+  [[ ${ODD_PAIR_WINDOWS-} == 1 ]] || skip "only a build for Windows makes a .zip"
+  for epoch in 315532799 4354819200; do
+    SOURCE_DATE_EPOCH=$epoch configure -DODD_PAIR_PACKAGE=ON
+    ((status != 0)) || { echo "SOURCE_DATE_EPOCH=$epoch: the configure went through"; return 1; }
+    [[ $output == *"SOURCE_DATE_EPOCH is $epoch: a .zip holds times from 315532800"* ]] ||
+      { echo "SOURCE_DATE_EPOCH=$epoch: refused without saying why: $output"; return 1; }
+  done
+}
+
+# git that cannot read the clone, as when another user owns it: here, one
+# that looks for the repository where there is none.
+@test "where git gives no commit time, the configure says which time it takes" {
+  unset SOURCE_DATE_EPOCH
+  GIT_DIR=$BATS_TEST_TMPDIR/no-repository configure
+  ((status == 0))
+  if [[ -e $ODD_PAIR_SOURCE_DIR/.git ]]; then
+    [[ $output == *'git gave no commit time for this clone (status '*'): the timestamps are the time of this configure'* ]]
+  else
+    [[ $output == *'this is not a git clone: the timestamps are the time of this configure'* ]]
+  fi
+}
