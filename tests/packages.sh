@@ -186,7 +186,8 @@ for package in "$@"; do
       else
         fail "$name is labelled $arch, but its program is for $machine"
       fi
-      [[ $(rpm -qpL "$package") == */LICENSE ]] || fail "$name marks no LICENSE as its licence"
+      [[ $(rpm -qpL "$package") == /usr/share/licenses/odd-pair/LICENSE ]] ||
+        fail "$name marks no /usr/share/licenses/odd-pair/LICENSE as its licence: $(rpm -qpL "$package")"
       debuginfo=${package%/*}/${name/odd-pair-/odd-pair-debuginfo-}
       if [[ -f $debuginfo ]]; then
         # The sources are in -debugsource where the distribution makes one.
