@@ -52,6 +52,7 @@ mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
 (($#)) || set -- "${all[@]}"
 expected=$(bash tests/examples.sh output odd-pair README.md)
 
+# shellcheck disable=SC2016 # apt's format, not the shell's
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" { print $1; exit }')
 [[ -n $mirror ]] || { echo "recipes.sh: no bookworm mirror in this machine's apt sources" >&2; exit 1; }
 # bare SUITE: a bare Debian SUITE in $work/SUITE, with the user newcomer;
@@ -113,6 +114,7 @@ check() {
       [[ ! -e $root$home/.local ]] || fail "$1" "the uninstall left $(cd "$root$home" && find .local | paste -sd ' ')"
       echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it and the folders it made" ;;
     debian-package)
+      # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
       [[ $(chroot "$root" dpkg-query -W -f='${Status}' odd-pair) == 'install ok installed' ]] ||
         fail "$1" "the package odd-pair is not installed"
       the_pair_printed || fail "$1" "the installed program did not print $pair"
@@ -188,6 +190,7 @@ enter no-tests
 as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
   'apt-get install --no-install-recommends make git devscripts libdistro-info-perl faketime rpm elfutils file cpio'
 for package in libgtest-dev strace; do
+  # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
   ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     fail no-tests "$package is installed"
 done

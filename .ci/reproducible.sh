@@ -56,10 +56,11 @@ for home in a b; do
   env -i PATH="$PATH" HOME="$work/home-$home" "${flags[@]}" rpmbuild --rebuild --nodeps --without check \
     --load rpm/macros.debian --define "_topdir $topdir" "$srpm" >"$work/home-$home.log" 2>&1 ||
     { tail -30 "$work/home-$home.log"; echo "reproducible.sh: rpmbuild --rebuild failed"; exit 1; }
-  made=$(cd "$topdir/RPMS" && ls */*.rpm | sed 's|.*/||')
-  [[ $made == "$(cd "$first/build/artifacts" && ls *.rpm | grep -v '\.src\.rpm$')" ]] ||
-    { echo "reproducible.sh: rebuilt in home $home, the source RPM gives other RPMs: $made"; exit 1; }
-  for rpm in "$topdir"/RPMS/*/*.rpm; do
+  # The RPMs made, and the first build's but for its source RPM, *.src.rpm.
+  made=("$topdir"/RPMS/*/*.rpm) wanted=("$first"/build/artifacts/odd-pair-*[^c].rpm)
+  [[ ${made[*]##*/} == "${wanted[*]##*/}" ]] ||
+    { echo "reproducible.sh: rebuilt in home $home, the source RPM gives other RPMs: ${made[*]##*/}"; exit 1; }
+  for rpm in "${made[@]}"; do
     cmp "$first/build/artifacts/${rpm##*/}" "$rpm" ||
       { echo "reproducible.sh: ${rpm##*/}, rebuilt in home $home, is not the first build's"; exit 1; }
   done

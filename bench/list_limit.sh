@@ -46,6 +46,7 @@ while (($#)); do
   while builds "$high" "${compiler[@]}"; do low=$high high=$((high * 2)); done
   past=$(cat "$work/error")
   while ((high - low > 500)); do
+    # shellcheck disable=SC2017 # the midpoint rounded down to a multiple of 500, on purpose
     middle=$(((low + high) / 1000 * 500))
     if builds "$middle" "${compiler[@]}"; then low=$middle; else high=$middle past=$(cat "$work/error"); fi
   done

@@ -21,7 +21,7 @@ rm -f "$output"
 changed=$(git status --porcelain --untracked-files=no)
 if [[ -n $changed ]]; then
   echo "The source tarball holds the commit checked out, and these files differ from it;" \
-    "commit the changes, or put them away, first:" $changed >&2
+    "commit the changes, or put them away, first: ${changed//$'\n'/ }" >&2
   exit 1
 fi
 archive=(git -c tar.umask=0022 archive --prefix="odd-pair-$version/" HEAD)

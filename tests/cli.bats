@@ -15,6 +15,9 @@
 # (under an emulator, say) is skipped too, but fails where
 # ODD_PAIR_EVERY_CASE=1 says that every case applies.
 
+# Each @test runs in a subshell of its own, so what one sets is its own.
+# shellcheck disable=SC2030,SC2031
+
 bats_require_minimum_version 1.5.0
 
 setup_file() {
@@ -37,8 +40,8 @@ setup() {
   : >"$out"
 }
 
-# odd_pair ARGS...: the program, its stdout and stderr in files, for expect.
-odd_pair() { "${program[@]}" "$@" >"$out" 2>"$err"; }
+# odd_pair: the program, its stdout and stderr in files, for expect.
+odd_pair() { "${program[@]}" >"$out" 2>"$err"; }
 
 # expect STDOUT STDERR: what the program last wrote, byte for byte.
 expect() {
@@ -67,7 +70,8 @@ cannot_apply() {
 }
 
 @test "with arguments" {
-  run -0 odd_pair --help -x 42 ''
+  program+=(--help -x 42 '')
+  run -0 odd_pair
   expect "$want" ''
 }
 
@@ -204,6 +208,7 @@ traced() {
 # waits on timing: the first write finds no reader.
 to_a_pipe_without_reader() {
   mkfifo "$BATS_TEST_TMPDIR/fifo"
+  # shellcheck disable=SC2094 # the FIFO is opened for reading and writing on purpose, as above
   exec 3<>"$BATS_TEST_TMPDIR/fifo" 4>"$BATS_TEST_TMPDIR/fifo" 3<&-
   "$@" >&4 2>"$err"
   local status=$?

@@ -133,7 +133,13 @@ top_folder() {
 }
 
 # upstream_form RPM_VERSION: the version as the source tarball names it.
-upstream_form() { sed 's/\^\([0-9]\{8\}\)git\([0-9a-f]*\)$/+git\1.\2/' <<<"$1"; }
+upstream_form() {
+  if [[ $1 =~ ^(.*)\^([0-9]{8})git([0-9a-f]+)$ ]]; then
+    echo "${BASH_REMATCH[1]}+git${BASH_REMATCH[2]}.${BASH_REMATCH[3]}"
+  else
+    echo "$1"
+  fi
+}
 
 for package in "$@"; do
   [[ -f $package ]] || { fail "no package at $package"; continue; }

@@ -10,6 +10,7 @@
 bats_require_minimum_version 1.5.0
 
 setup() {
+  configure_args=()
   eval "configure_args=($ODD_PAIR_CONFIGURE)"
 }
 
