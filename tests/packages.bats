@@ -1,0 +1,178 @@
+#!/usr/bin/env bats
+# Checks a set of built packages: every one in the folder ODD_PAIR_PACKAGES
+# and its subfolders, each by the kind its file name says: the .deb and the
+# .dsc, the source RPM and the RPMs, the source tarball
+# odd-pair-VERSION.tar.gz, the tarball of the installed tree and the .zip.
+# What the distributions' own checkers check, lintian, rpmlint and
+# hardening-check, they are asked; the rest is here. A kind that the set
+# does not hold is skipped.
+#
+#   ODD_PAIR_PACKAGES=build/artifacts [ODD_PAIR_VERSION=VERSION] bats tests/packages.bats
+
+# Each @test runs in a subshell of its own, so what one sets is its own; and
+# awk's programs are in single quotes.
+# shellcheck disable=SC2030,SC2031,SC2016
+
+bats_require_minimum_version 1.5.0
+
+setup() {
+  # The tools report in the C locale, the one these checks read.
+  export LC_ALL=C
+  top=$(cd "$BATS_TEST_DIRNAME/.." && pwd)
+  unpacked=$BATS_TEST_TMPDIR/unpacked debug=$BATS_TEST_TMPDIR/debug
+  mkdir "$unpacked" "$debug"
+}
+
+# packages KIND...: the set's packages of each KIND, by their names: deb,
+# dsc, rpm (the binary ones), src.rpm, source (the source tarball), tree (the
+# tarball of the installed tree) or zip. Debug packages and Debian's copy of
+# the source tarball are read beside theirs.
+packages() {
+  local kind
+  for kind; do
+    case $kind in
+      rpm) find "$ODD_PAIR_PACKAGES" -name 'odd-pair-*.rpm' ! -name '*.src.rpm' ;;
+      source) find "$ODD_PAIR_PACKAGES" -name 'odd-pair-*.tar.gz' ! -name '*-linux-*' ;;
+      tree) find "$ODD_PAIR_PACKAGES" -name 'odd-pair-*-linux-*.tar.gz' ;;
+      *) find "$ODD_PAIR_PACKAGES" -name "odd-pair*.$kind" ;;
+    esac
+  done | grep -Ev -- '-dbgsym_|-debuginfo-|-debugsource-' | sort
+}
+
+# needs KIND...: the packages of each KIND, in $found; where there is none,
+# the test skips.
+needs() {
+  mapfile -t found < <(packages "$@")
+  ((${#found[@]})) || skip "the set holds no $*"
+}
+
+# none COMMAND...: COMMAND prints nothing; what it prints is the failure.
+none() {
+  local printed
+  printed=$("$@") || true
+  [[ -z $printed ]] || { echo "$printed"; return 1; }
+}
+
+# hardened PROGRAM [DEBUG_FOLDER]: hardening-check passes, and the debug
+# information in DEBUG_FOLDER records -fstack-protector-strong: no function
+# of the program has anything for that flag to guard, so no tool sees it in
+# the program. Debian 12 gives no control-flow protection that the kernel
+# enforces (CONTRIBUTING.md).
+hardened() {
+  hardening-check --nostackprotector --nocfprotection "$1"
+  (($# == 2)) || return 0
+  # readelf complains that a debug file has no program interpreter.
+  readelf --debug-dump=info "$(find "$2" -type f -name '*.debug')" 2>/dev/null | grep -m1 DW_AT_producer |
+    grep -qF -- -fstack-protector-strong || { echo "$1 is not built with -fstack-protector-strong"; return 1; }
+}
+
+# no_style_problem MANUAL_PAGE_GZ: mandoc's strictest lint finds nothing;
+# lintian has man's own warnings.
+no_style_problem() { zcat "$1" | mandoc -T lint -W style; }
+
+@test "lintian gives no tag at any level, for each .deb and .dsc" {
+  needs deb dsc
+  run lintian --pedantic --display-info --display-experimental "${found[@]}"
+  none grep -v '^running with root privileges is not recommended!$' <<<"$output"
+}
+
+@test "rpmlint gives no error or warning that rpmlint.toml leaves, for each RPM and the spec" {
+  needs rpm src.rpm
+  for file in "${found[@]}" "$top/rpm/odd-pair.spec"; do
+    run rpmlint -c "$top/rpm/rpmlint.toml" "$file"  # its status counts the filtered errors too
+    grep -qE '^ *[01] packages and [01] specfiles checked' <<<"$output"
+    none grep -E '^[^ ]+: [EW]: ' <<<"$output"
+  done
+}
+
+# The version is the upstream one, as the source tarball names it; an RPM's,
+# RELEASE^DATEgitHASH in Fedora's form for a snapshot, stands for
+# RELEASE+gitDATE.HASH.
+@test "every package has one version, ODD_PAIR_VERSION where that is given" {
+  versions=()
+  for deb in $(packages deb); do versions+=("$(dpkg-deb -f "$deb" Version)"); done
+  for dsc in $(packages dsc); do versions+=("$(sed -n 's/^Version: //p' "$dsc")"); done
+  versions=("${versions[@]%-*}")
+  for rpm in $(packages rpm src.rpm); do
+    version=$(rpm -qp --qf '%{VERSION}' "$rpm")
+    [[ $version =~ ^(.*)\^([0-9]{8})git([0-9a-f]+)$ ]] &&
+      version=${BASH_REMATCH[1]}+git${BASH_REMATCH[2]}.${BASH_REMATCH[3]}
+    versions+=("$version")
+  done
+  for archive in $(packages source tree zip); do
+    version=${archive##*/odd-pair-} version=${version%.tar.gz} version=${version%.zip}
+    version=${version%-linux-*} versions+=("${version%-windows-*}")
+  done
+  wanted=${ODD_PAIR_VERSION:-${versions[0]}}
+  for version in "${versions[@]}"; do
+    [[ $version == "$wanted" ]] || { echo "the versions: ${versions[*]}, not $wanted alone"; return 1; }
+  done
+}
+
+@test "the .dsc and the source RPM hold the source tarball, by checksum" {
+  needs source
+  sum=$(sha256sum <"${found[0]}") && sum=${sum%% *}
+  for dsc in $(packages dsc); do grep -qE "^ $sum [0-9]+ odd-pair_.*\.orig\.tar\.gz$" "$dsc"; done
+  for srpm in $(packages src.rpm); do
+    [[ $(rpm -qpl "$srpm" | paste -sd ' ') == "odd-pair-"*".tar.gz odd-pair.spec" ]]
+    [[ $(rpm2cpio "$srpm" | cpio -i --quiet --to-stdout '*.tar.gz' | sha256sum) == "$sum "* ]]
+  done
+}
+
+@test "the source tarball: every member in odd-pair-VERSION/, root's, with modes 0644 and 0755" {
+  needs source
+  version=${found[0]##*/odd-pair-} version=${version%.tar.gz}
+  tar -tvzf "${found[0]}" --numeric-owner >"$BATS_TEST_TMPDIR/members"
+  none awk -v folder="odd-pair-$version/" '$2 != "0/0" || index($6, folder) != 1 ||
+    ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" && $1 != "drwxr-xr-x")' "$BATS_TEST_TMPDIR/members"
+}
+
+@test "each .deb: its program hardened, its debug symbols beside it, its manual page clean" {
+  needs deb
+  for deb in "${found[@]}"; do
+    dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/$(basename "${deb/#*odd-pair_/odd-pair-dbgsym_}")" "$debug"
+    hardened "$unpacked/usr/bin/odd-pair" "$debug"
+    no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
+  done
+}
+
+@test "each RPM: for its program's machine, hardened, its debug sources beside it, its licence marked" {
+  needs rpm
+  declare -A rpm_machine=([X86-64]=x86_64 [80386]=i686 [AArch64]=aarch64 [S/390]=s390x)
+  for rpm in "${found[@]}"; do
+    rpm2cpio "$rpm" | (cd "$unpacked" && cpio -id --quiet)
+    machine=$(readelf -h "$unpacked/usr/bin/odd-pair" | awk '/Machine:/ { print $NF }')
+    [[ $(rpm -qp --qf '%{ARCH}' "$rpm") == "${rpm_machine[$machine]-}" ]] ||
+      { echo "${rpm##*/} is labelled for another machine than its program's, $machine"; return 1; }
+    [[ $(rpm -qpL "$rpm") == /usr/share/licenses/odd-pair/LICENSE ]]
+    # The sources are in -debugsource where the distribution makes one.
+    for debug_rpm in "${rpm/odd-pair-/odd-pair-debuginfo-}" "${rpm/odd-pair-/odd-pair-debugsource-}"; do
+      [[ ! -f $debug_rpm ]] || rpm2cpio "$debug_rpm" | (cd "$debug" && cpio -id --quiet)
+    done
+    [[ -n $(find "$debug" -path '*/src/main.cpp') ]] || { echo "${rpm##*/}: no src/main.cpp for a debugger"; return 1; }
+    hardened "$unpacked/usr/bin/odd-pair" "$debug"
+    no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
+  done
+}
+
+@test "the tarball of the installed tree: sorted, root's; its program hardened and passing cli.bats" {
+  needs tree
+  tar -tzf "${found[0]}" | sort -c
+  tar -tvzf "${found[0]}" --numeric-owner >"$BATS_TEST_TMPDIR/members"
+  none awk '$2 != "0/0"' "$BATS_TEST_TMPDIR/members"
+  tar -xzf "${found[0]}" -C "$unpacked" --strip-components=1
+  hardened "$unpacked/bin/odd-pair"
+  no_style_problem "$unpacked/share/man/man1/odd-pair.1.gz"
+  # What no build ran: the program as installed, and its manual page's examples.
+  ODD_PAIR=$unpacked/bin/odd-pair ODD_PAIR_EVERY_CASE=1 bats "$top/tests/cli.bats"
+  zcat "$unpacked/share/man/man1/odd-pair.1.gz" >"$BATS_TEST_TMPDIR/odd-pair.1"
+  bash "$top/tests/examples.sh" run "$BATS_TEST_TMPDIR/odd-pair.1" -- "$unpacked/bin/odd-pair"
+}
+
+@test "the .zip: its odd-pair.exe prints what the README shows, in CR LF, under Wine" {
+  needs zip
+  (cd "$unpacked" && cmake -E tar xf "${found[0]}")
+  WINEPREFIX=$BATS_TEST_TMPDIR/wine sh "$top/cmake/toolchains/wine.sh" "$unpacked"/odd-pair-*/odd-pair.exe \
+    >"$BATS_TEST_TMPDIR/stdout"
+  bash "$top/tests/examples.sh" output odd-pair "$top/README.md" | sed 's/$/\r/' | cmp - "$BATS_TEST_TMPDIR/stdout"
+}
