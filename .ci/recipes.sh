@@ -32,7 +32,7 @@ shift
 work=$(mktemp -d /tmp/odd-pair-recipes.XXXXXX)
 root=''
 cleanup() {
-  if [[ -n $root ]] && mountpoint -q "$root/proc"; then umount "$root/proc"; fi
+  if [[ -n $root ]] && mountpoint -q "$root/proc"; then umount "$root/proc" "$root/dev/shm"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,12 +73,15 @@ clone=$home/odd-pair
 enter() {
   name=$1 root=$work/$1 log=$work/$1.log
   cp -a "$base" "$root"
+  # What a booted system has mounted: /proc, and /dev/shm, which faketime
+  # needs.
   mount -t proc proc "$root/proc"
+  mkdir -p "$root/dev/shm" && mount -t tmpfs tmpfs "$root/dev/shm"
   git clone -q . "$root$clone"
   chroot "$root" chown -R newcomer:newcomer "$clone"
 }
 leave() {
-  umount "$root/proc"
+  umount "$root/proc" "$root/dev/shm"
   rm -rf "$root"
   root=''
 }
