@@ -18,6 +18,8 @@ set -euo pipefail
 (($# == 3)) || { echo "usage: source-tarball.sh RELEASE VERSION OUTPUT" >&2; exit 2; }
 release=$1 version=$2 output=$3
 rm -f "$output"
+[[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]] ||
+  { echo "source-tarball.sh: $PWD is not a git clone, which the source tarball is made from" >&2; exit 1; }
 changed=$(git status --porcelain --untracked-files=no)
 if [[ -n $changed ]]; then
   echo "The source tarball holds the commit checked out, and these files differ from it;" \
