@@ -41,11 +41,11 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/odd-pair-$version
 "${archive[@]}" | tar -x -C "$work"
 # In the name of the last entry's maintainer; dch dates its entry now, so
-# it is shown the commit's time.
+# it is shown the commit's time, stopped there (-f).
 maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
 email=${maintainer##*<}
 (cd "$tree" && DEBFULLNAME=${maintainer% <*} DEBEMAIL=${email%>} TZ=UTC \
-  faketime "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+  faketime -f "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
   dch --newversion "$version-1" --distribution UNRELEASED "Snapshot of commit $hash, after $release.")
 rpm_version=$release^${date}git$hash
 sed -i -e "s/^Version:.*/Version:        $rpm_version/" \
