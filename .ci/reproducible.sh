@@ -39,7 +39,8 @@ if reprotest --control-build "$work/first" --variations=+all,-user_group,-time \
   sed -n '/^Reproduction successful$/,$p' "$work/reprotest.log"
 else
   sed -n '/^--- /,$p' "$work/reprotest.log" | head -300
-  grep -q '^--- ' "$work/reprotest.log" || tail -40 "$work/reprotest.log"
+  # Else what the build said before reprotest's account of its own script.
+  grep -q '^--- ' "$work/reprotest.log" || sed '/^    KERNEL_VERSION=/q' "$work/reprotest.log" | tail -40
   echo "reproducible.sh: the second build differs from the first, or failed"
   exit 1
 fi
