@@ -21,13 +21,16 @@
 # the recipe promises. It fails naming the recipe and the line. Run it as
 # root.
 #
-#   .ci/recipes.sh ARTIFACTS [NAME...]     (default: every recipe)
+#   .ci/recipes.sh ARTIFACTS TOPDIR [NAME...]     (default: every recipe)
+#
+# TOPDIR is the %_topdir of the first build's RPMs, where the RPMs without
+# their test suite are built too: debugedit's build ID follows its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ((EUID == 0)) || { echo "recipes.sh: run it as root, to make and enter the bare systems" >&2; exit 2; }
-(($#)) || { echo "usage: recipes.sh ARTIFACTS [NAME...]" >&2; exit 2; }
-artifacts=$(realpath "$1")
-shift
+(($# >= 2)) || { echo "usage: recipes.sh ARTIFACTS TOPDIR [NAME...]" >&2; exit 2; }
+artifacts=$(realpath "$1") topdir=$2
+shift 2
 
 work=$(mktemp -d /tmp/odd-pair-recipes.XXXXXX)
 root=''
@@ -197,12 +200,13 @@ for package in libgtest-dev strace; do
   ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     fail no-tests "$package is installed"
 done
+mkdir -p "$root$topdir" && chroot "$root" chown newcomer:newcomer "$topdir"
 as newcomer 'cmake --workflow --preset source' 'tar -xzf build/source/odd-pair-*.tar.gz -C build/source' \
   '(cd build/source/odd-pair-*/ && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc)' \
-  'rpmbuild -ta --nodeps --without check --load rpm/macros.debian build/source/odd-pair-*.tar.gz'
+  "rpmbuild -ta --nodeps --without check --load rpm/macros.debian --define '_topdir $topdir' build/source/odd-pair-*.tar.gz"
 deb=$(echo "$root$clone"/build/source/odd-pair_*.deb)
 cmp "$deb" "$artifacts/${deb##*/}" || fail no-tests "the nocheck .deb is not the first build's"
-for rpm in "$root$home"/rpmbuild/RPMS/*/*.rpm; do
+for rpm in "$root$topdir"/RPMS/*/*.rpm; do
   diff <(rpm -qp --dump "$rpm") <(rpm -qp --dump "$artifacts/${rpm##*/}") ||
     fail no-tests "${rpm##*/}, built without check, holds other files than the first build's (>)"
 done
