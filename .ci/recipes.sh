@@ -101,7 +101,7 @@ as() {
   [[ $user == root ]] && home_dir=/root
   chroot --userspec="$user:$user" "$root" env -i HOME="$home_dir" USER="$user" LOGNAME="$user" \
     SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 PATH=/usr/bin:/bin /bin/bash -l -c "$script" \
-    </dev/null >>"$log" 2>&1 || { tail -30 "$log"; exit 1; }
+    </dev/null >>"$log" 2>&1 || { grep -A8 '^FAILED' "$log" | head -40; tail -30 "$log"; exit 1; }
 }
 
 # check NAME: what the recipe promises, in its root.
