@@ -36,7 +36,7 @@ tar -xzf "$tarball" -C build/debian
 find build/debian -maxdepth 1 -type f ! -name '*.buildinfo' ! -name '*.changes' -exec cp -t "$artifacts" {} +
 
 # The source RPM first, as the build services take it, and the RPMs from it.
-# The source RPM records the spec as rpm expanded it, the build's number of
+# The source RPM records odd-pair.spec as rpm expanded it, the build's number of
 # CPUs in %_smp_mflags among it, so it is made as on one CPU.
 mkdir -p "$topdir/SOURCES"
 cp "$tarball" "$topdir/SOURCES/"

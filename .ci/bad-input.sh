@@ -73,7 +73,7 @@ fresh rpm-beside-tarball
 (cd "$clone" && cmake --workflow --preset source >/dev/null && mkdir -p build/rpmbuild/SOURCES &&
   cp build/source/odd-pair-*.tar.gz build/rpmbuild/SOURCES/ &&
   tar -xzOf build/source/odd-pair-*.tar.gz --wildcards '*/rpm/odd-pair.spec' | sed "$no_weekday" >odd-pair.spec)
-refused "rpmbuild -ba, with a %changelog date that has no weekday in the spec beside the tarball" \
+refused "rpmbuild -ba, with a %changelog date that has no weekday in the odd-pair.spec beside the tarball" \
   "$rpm_message" rpm_build -ba odd-pair.spec
 refused "rpmbuild -bs then -bb, the same" "$rpm_message" \
   bash -c 'rpm_build -bs odd-pair.spec && rpm_build -bb odd-pair.spec'
@@ -81,7 +81,7 @@ refused "rpmbuild --rebuild of the source RPM that -bs made, the same" "$rpm_mes
   bash -c 'rpm_build --rebuild build/rpmbuild/SRPMS/odd-pair-*.src.rpm'
 
 fresh uncommitted 's/^Release: .*/Release:        2%{?dist}/' rpm/odd-pair.spec
-refused "the source tarball, from a clone with an uncommitted change to the spec" \
+refused "the source tarball, from a clone with an uncommitted change to odd-pair.spec" \
   "these files differ from it; commit the changes, or put them away, first: M rpm/odd-pair.spec" \
   bash -o pipefail -c 'cmake --workflow --preset source 2>&1 | tr -s " \n" " "'
 

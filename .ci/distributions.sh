@@ -4,7 +4,7 @@
 # made (the release's, or a snapshot's):
 # - a Debian maintainer's revision, dch -i, dated now, after the release;
 # - a Debian snapshot entry of the distribution's own, VERSION+gitDATE-1;
-# - the spec kept beside the tarball, with Release: 2 and a %changelog entry;
+# - odd-pair.spec kept beside the tarball, with Release: 2 and a %changelog entry;
 # - Fedora's snapshot layout, the tarball named and unpacked by the commit
 #   and the version VERSION^DATEgitHASH, under the Fedora model without
 #   unique debug source folders: its -debugsource holds src/main.cpp.
@@ -56,7 +56,7 @@ mkdir -p "$work/$case/rpmbuild/SOURCES" && cp "$tarball" "$work/$case/rpmbuild/S
 sed -i -e 's/^Release:.*/Release:        2%{?dist}/' -e "/^%changelog\$/a * $(LC_ALL=C date -u '+%a %b %d %Y') $DEBFULLNAME <$DEBEMAIL> - %{version}-2\\
 - A revision of the distribution's own.\\
 " "$work/$case/rpm/odd-pair.spec"
-built "the spec beside the tarball, with Release: 2" rpm_build rpm/macros.debian -ba rpm/odd-pair.spec
+built "odd-pair.spec beside the tarball, with Release: 2" rpm_build rpm/macros.debian -ba rpm/odd-pair.spec
 
 # Fedora's snapshot layout, as its packaging guidelines give it, from the
 # commit that the tarball was made from.

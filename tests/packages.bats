@@ -76,7 +76,7 @@ no_style_problem() { zcat "$1" | mandoc -T lint -W style; }
   none grep -v '^running with root privileges is not recommended!$' <<<"$output"
 }
 
-@test "rpmlint gives no error or warning that rpmlint.toml leaves, for each RPM and the spec" {
+@test "rpmlint gives no error or warning that rpmlint.toml leaves, for each RPM and odd-pair.spec" {
   needs rpm src.rpm
   for file in "${found[@]}" "$top/rpm/odd-pair.spec"; do
     run rpmlint -c "$top/rpm/rpmlint.toml" "$file"  # its status counts the filtered errors too
