@@ -5,7 +5,9 @@
 # odd-pair-VERSION.tar.gz, the tarball of the installed tree and the .zip.
 # What the distributions' own checkers check, lintian, rpmlint and
 # hardening-check, they are asked; the rest is here. A kind that the set
-# does not hold is skipped.
+# does not hold is skipped, unless ODD_PAIR_NO_SKIPS=1; a set of RPMs alone
+# takes the tests whose names --filter '^(rpmlint|every package|each RPM)'
+# picks.
 #
 #   ODD_PAIR_PACKAGES=build/artifacts [ODD_PAIR_VERSION=VERSION] bats tests/packages.bats
 
@@ -40,10 +42,13 @@ packages() {
 }
 
 # needs KIND...: the packages of each KIND, in $found; where there is none,
-# the test skips.
+# the test skips, or fails where ODD_PAIR_NO_SKIPS=1 says that the set holds
+# every kind that the tests run ask for.
 needs() {
   mapfile -t found < <(packages "$@")
-  ((${#found[@]})) || skip "the set holds no $*"
+  ((${#found[@]})) && return
+  [[ ${ODD_PAIR_NO_SKIPS-} == 1 ]] && { echo "the set holds no $*; ODD_PAIR_NO_SKIPS=1 asks for it"; return 1; }
+  skip "the set holds no $*"
 }
 
 # none COMMAND...: COMMAND prints nothing; what it prints is the failure.
