@@ -36,10 +36,14 @@ configure() {
   done
 }
 
-@test "a SOURCE_DATE_EPOCH that a .zip cannot hold is refused, for Windows" {
-  [[ ${ODD_PAIR_WINDOWS-} == 1 ]] || skip "only a build for Windows makes a .zip"
+# Only a build for Windows makes a .zip; the tarball takes those times.
+@test "a SOURCE_DATE_EPOCH that a .zip cannot hold is refused where a .zip is made, and only there" {
   for epoch in 315532799 4354819200; do
     SOURCE_DATE_EPOCH=$epoch configure -DODD_PAIR_PACKAGE=ON
+    if [[ ${ODD_PAIR_WINDOWS-} != 1 ]]; then
+      ((status == 0)) || { echo "SOURCE_DATE_EPOCH=$epoch: refused for a tarball: $output"; return 1; }
+      continue
+    fi
     ((status != 0)) || { echo "SOURCE_DATE_EPOCH=$epoch: the configure went through"; return 1; }
     [[ $output == *"SOURCE_DATE_EPOCH is $epoch: a .zip holds times from 315532800"* ]] ||
       { echo "SOURCE_DATE_EPOCH=$epoch: refused without saying why: $output"; return 1; }
