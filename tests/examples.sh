@@ -89,9 +89,11 @@ run_block() {
   script="cd $(printf '%q' "$session") || exit"$'\n'
   for k in "${!commands[@]}"; do
     # What the command prints goes through a pipe, as to a terminal, not to a
-    # file, which a file size limit would reach. The line end before the
-    # brace ends a comment at the end of a command.
-    printf -v script '%smkfifo %q && { cat %q >%q & }\n{ %s\n} >%q 2>&1; echo $? >%q; wait $!\n' \
+    # file, which a file size limit would reach. The reader's process is
+    # named before the command runs, whose own process substitutions would
+    # take $! from it, and waited for, so that all it read is in its file.
+    # The line end before the brace ends a comment at the end of a command.
+    printf -v script '%smkfifo %q && { cat %q >%q & } && examples_reader=$!\n{ %s\n} >%q 2>&1; echo $? >%q; wait "$examples_reader"\n' \
       "$script" "$work/pipe.$k" "$work/pipe.$k" "$work/out.$k" "${commands[k]#*$'\t'}" \
       "$work/pipe.$k" "$work/status.$k"
   done
