@@ -39,11 +39,15 @@ refused() {
 }
 
 # fresh NAME [sed script FILE [commit]]: a clone of HEAD in $clone, with FILE
-# edited, and the edit committed where "commit" says so.
+# edited, and the edit committed where "commit" says so. An edit that
+# changes nothing stops the script, since the build would then be of HEAD.
 fresh() {
   clone=$work/$1/odd-pair
   git clone -q . "$clone"
-  (($# >= 3)) && sed -i "$2" "$clone/$3"
+  if (($# >= 3)); then
+    sed -i "$2" "$clone/$3"
+    ! git -C "$clone" diff --quiet -- "$3" || { echo "bad-input.sh: $1: the edit changed nothing in $3"; exit 1; }
+  fi
   (($# == 4)) && git -C "$clone" -c user.name=ci -c user.email=ci@odd-pair.invalid commit -qam "$1"
   true
 }
@@ -57,8 +61,9 @@ rpm_build() {
 }
 export -f rpm_build
 
-fresh deb-changelog 's/^\( -- .*\) Dec \([0-9]\{4\}\)/\1 Dez \2/' debian/changelog commit
-refused "the .deb, nocheck, with a debian/changelog date in \"Dez\"" \
+# The newest entry's month, whichever it is, in German.
+fresh deb-changelog '0,/^ -- /s/^\( -- .*, [0-9]\{1,2\}\) [A-Z][a-z][a-z] /\1 Dez /' debian/changelog commit
+refused "the .deb, nocheck, with its newest debian/changelog entry dated in \"Dez\"" \
   "debian/changelog: dpkg reads no date in its newest entry" \
   env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc
 
