@@ -1,6 +1,6 @@
 // The finder's extra memory is a handful of scalars: it must not allocate,
-// however long the list. This file replaces the global operator new for the
-// whole test program so that it can count.
+// however long the list. This file replaces the global operator new and
+// operator delete for the whole test program so that it can count.
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,52 @@
 #include "odd_pair.hpp"
 
 namespace {
-// Counts every call of the replaced operator new; the tests run on one thread.
+// Counts every call of a replaced operator new; the tests run on one thread.
 std::size_t allocations = 0;  // NOLINT(*-avoid-non-const-global-variables): it must change
-}  // namespace
 
 // A replacement operator new has to get its memory from somewhere below new.
 // NOLINTBEGIN(*-no-malloc, *-owning-memory)
-void* operator new(std::size_t size) {
+void* allocate(std::size_t size) noexcept {
   ++allocations;
   // malloc(0) may return null; operator new may not.
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+// Every form that is not over-aligned is replaced, each new by allocate and
+// each delete by free, so that they pair whichever forms a caller uses: a
+// sanitizer's runtime replaces them all as well, and its nothrow new, say,
+// freed by this delete would be a mismatch. The deletes are kept out of line:
+// GCC 14, seeing free inlined where a new expression's memory is deleted,
+// would take it for one.
+void* operator new(std::size_t size) {
+  if (void* memory = allocate(size)) {
     return memory;
   }
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  return allocate(size);
+}
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t& /*tag*/) noexcept {
+  std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t& /*tag*/) noexcept {
+  std::free(memory);
+}
 // NOLINTEND(*-no-malloc, *-owning-memory)
 
 namespace {
