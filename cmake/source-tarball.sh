@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Makes the source tarball OUTPUT, every file under odd-pair-VERSION/, from
 # the commit checked out in the clone it runs in, the same bytes from any
-# clone. It refuses a clone whose tracked files differ from that commit,
-# naming them, since the tarball would leave those changes out. Run by the
-# target source_tarball (cmake --workflow --preset source), which gives
-# RELEASE, the version of the last release, and VERSION, this build's:
+# clone that holds the same release tags. It refuses a clone whose tracked
+# files differ from that commit, naming them, since the tarball would leave
+# those changes out. Run by the target source_tarball (cmake --workflow
+# --preset source), which gives RELEASE, the version of the last release,
+# and this build's labels (cmake/version.cmake): VERSION, and RPM_VERSION,
+# an RPM's form of it:
 #
-#   cmake/source-tarball.sh RELEASE VERSION OUTPUT
+#   cmake/source-tarball.sh RELEASE VERSION RPM_VERSION OUTPUT
 #
-# The release's tarball is git archive's. A snapshot's, VERSION being
-# RELEASE+gitDATE.HASH, holds the packaging's records of it too, so that the
-# packages built from it are labelled as that snapshot: a debian/changelog
-# entry for VERSION-1, written by dch, and in rpm/odd-pair.spec the version
-# in Fedora's form for a snapshot, RELEASE^DATEgitHASH, and a %changelog
-# entry. Each is dated at the commit's time.
+# The release's tarball is git archive's, which writes the commit into
+# cmake/version.cmake. A snapshot's, VERSION not being RELEASE, holds the
+# packaging's records of it too, so that the packages built from it are
+# labelled as that snapshot: a debian/changelog entry for VERSION-1, written
+# by dch, and in rpm/odd-pair.spec the version RPM_VERSION and a %changelog
+# entry for it. Each is dated at the commit's time. The tarball is made
+# again from a folder beside OUTPUT, in the build's own tree.
 set -euo pipefail
-(($# == 3)) || { echo "usage: source-tarball.sh RELEASE VERSION OUTPUT" >&2; exit 2; }
-release=$1 version=$2 output=$3
+(($# == 4)) || { echo "usage: source-tarball.sh RELEASE VERSION RPM_VERSION OUTPUT" >&2; exit 2; }
+release=$1 version=$2 rpm_version=$3 output=$4
 rm -f "$output"
 [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]] ||
   { echo "source-tarball.sh: $PWD is not a git clone, which the source tarball is made from" >&2; exit 1; }
@@ -31,12 +34,9 @@ if [[ $version == "$release" ]]; then
   "${archive[@]}" --format=tar.gz --output="$output"
   exit 0
 fi
-[[ $version =~ ^"$release"\+git([0-9]{8})\.([0-9a-f]+)$ ]] ||
-  { echo "source-tarball.sh: $version is neither $release nor a snapshot of it" >&2; exit 2; }
-date=${BASH_REMATCH[1]} hash=${BASH_REMATCH[2]}
-epoch=$(git log -1 --format=%ct)
+read -r epoch hash < <(git log -1 --format='%ct %h')
 
-work=$(mktemp -d)
+work=$(mktemp -d "$output.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree=$work/odd-pair-$version
 "${archive[@]}" | tar -x -C "$work"
@@ -47,7 +47,6 @@ email=${maintainer##*<}
 (cd "$tree" && DEBFULLNAME=${maintainer% <*} DEBEMAIL=${email%>} TZ=UTC \
   faketime -f "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
   dch --newversion "$version-1" --distribution UNRELEASED "Snapshot of commit $hash, after $release.")
-rpm_version=$release^${date}git$hash
 sed -i -e "s/^Version:.*/Version:        $rpm_version/" \
   -e "s/^%global upstream_version .*/%global upstream_version $version/" \
   -e "/^%changelog\$/a * $(LC_ALL=C date -u -d "@$epoch" '+%a %b %d %Y') $maintainer - $rpm_version-1\\

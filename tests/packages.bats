@@ -90,28 +90,50 @@ no_style_problem() { zcat "$1" | mandoc -T lint -W style; }
   done
 }
 
-# The version is the upstream one, as the source tarball names it; an RPM's,
-# RELEASE^DATEgitHASH in Fedora's form for a snapshot, stands for
-# RELEASE+gitDATE.HASH.
-@test "every package has one version, ODD_PAIR_VERSION where that is given" {
-  versions=()
-  for deb in $(packages deb); do versions+=("$(dpkg-deb -f "$deb" Version)"); done
-  for dsc in $(packages dsc); do versions+=("$(sed -n 's/^Version: //p' "$dsc")"); done
-  versions=("${versions[@]%-*}")
+# manual_page_version PAGE_GZ: the version that the manual page says it is
+# of, "odd-pair VERSION" in its header, as mandoc reads it.
+manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair \(.*\)"$/\1/p'; }
+
+# The upstream version is the source tarball's, as it names it, and the
+# RPMs' is the one that its odd-pair.spec gives; each manual page names the
+# upstream one. Without the tarball, the first package's stands for it.
+@test "every package, and its manual page, has one version, ODD_PAIR_VERSION where that is given" {
+  upstream=${ODD_PAIR_VERSION-} rpm_version='' found=()
+  for source in $(packages source); do
+    version=${source##*/odd-pair-} found+=("${source##*/}=${version%.tar.gz}")
+    tar -xzOf "$source" --wildcards '*/rpm/odd-pair.spec' >"$BATS_TEST_TMPDIR/odd-pair.spec"
+    rpm_version=$(rpmspec -q --srpm --qf '%{VERSION}' "$BATS_TEST_TMPDIR/odd-pair.spec")
+  done
+  for deb in $(packages deb); do
+    version=$(dpkg-deb -f "$deb" Version) found+=("${deb##*/}=${version%-*}")
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/odd-pair.1.gz >"$BATS_TEST_TMPDIR/page.gz"
+    found+=("${deb##*/}'s manual page=$(manual_page_version "$BATS_TEST_TMPDIR/page.gz")")
+  done
+  for dsc in $(packages dsc); do
+    version=$(sed -n 's/^Version: //p' "$dsc") found+=("${dsc##*/}=${version%-*}")
+  done
+  for rpm in $(packages rpm); do
+    rpm2cpio "$rpm" | cpio -i --quiet --to-stdout './usr/share/man/man1/odd-pair.1*' >"$BATS_TEST_TMPDIR/page.gz"
+    found+=("${rpm##*/}'s manual page=$(manual_page_version "$BATS_TEST_TMPDIR/page.gz")")
+  done
+  for tree in $(packages tree); do
+    version=${tree##*/odd-pair-} found+=("${tree##*/}=${version%-linux-*}")
+    tar -xzOf "$tree" --wildcards '*/share/man/man1/odd-pair.1.gz' >"$BATS_TEST_TMPDIR/page.gz"
+    found+=("${tree##*/}'s manual page=$(manual_page_version "$BATS_TEST_TMPDIR/page.gz")")
+  done
+  for zip in $(packages zip); do
+    version=${zip##*/odd-pair-} found+=("${zip##*/}=${version%-windows-*}")
+  done
+  upstream=${upstream:-${found[0]#*=}}
+  wrong=()
+  for each in "${found[@]}"; do [[ ${each#*=} == "$upstream" ]] || wrong+=("$each"); done
   for rpm in $(packages rpm src.rpm); do
     version=$(rpm -qp --qf '%{VERSION}' "$rpm")
-    [[ $version =~ ^(.*)\^([0-9]{8})git([0-9a-f]+)$ ]] &&
-      version=${BASH_REMATCH[1]}+git${BASH_REMATCH[2]}.${BASH_REMATCH[3]}
-    versions+=("$version")
+    rpm_version=${rpm_version:-$version}
+    [[ $version == "$rpm_version" ]] || wrong+=("${rpm##*/}=$version")
   done
-  for archive in $(packages source tree zip); do
-    version=${archive##*/odd-pair-} version=${version%.tar.gz} version=${version%.zip}
-    version=${version%-linux-*} versions+=("${version%-windows-*}")
-  done
-  wanted=${ODD_PAIR_VERSION:-${versions[0]}}
-  for version in "${versions[@]}"; do
-    [[ $version == "$wanted" ]] || { echo "the versions: ${versions[*]}, not $wanted alone"; return 1; }
-  done
+  ((${#wrong[@]} == 0)) ||
+    { echo "not $upstream, or for an RPM $rpm_version:"; printf '  %s\n' "${wrong[@]}"; return 1; }
 }
 
 @test "the .dsc and the source RPM hold the source tarball, by checksum" {

@@ -49,16 +49,3 @@ configure() {
       { echo "SOURCE_DATE_EPOCH=$epoch: refused without saying why: $output"; return 1; }
   done
 }
-
-# git that cannot read the clone, as when another user owns it: here, one
-# that looks for the repository where there is none.
-@test "where git gives no commit time, the configure says which time it takes" {
-  unset SOURCE_DATE_EPOCH
-  GIT_DIR=$BATS_TEST_TMPDIR/no-repository configure
-  ((status == 0))
-  if [[ -e $ODD_PAIR_SOURCE_DIR/.git ]]; then
-    [[ $output == *'git gave no commit time for this clone (status '*'): the timestamps are the time of this configure'* ]]
-  else
-    [[ $output == *'this is not a git clone: the timestamps are the time of this configure'* ]]
-  fi
-}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Snapshots rise along the history. In a scratch clone, HEAD tagged as the
+# release and then commits after it, each a second, a day or a change of day
+# in UTC after the one before, one of them made where it was the next day
+# already, and each with an abbreviated name that dpkg and rpm sort below
+# the one before's, so that an order by name would show: the source
+# tarball of each is labelled, by its name and by its odd-pair.spec's
+# Version, above the one before by dpkg's and by rpm's comparisons, and
+# below the next release. Run it from the project's top.
+#
+#   .ci/snapshot-order.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d /tmp/odd-pair-snapshot-order.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+clone=$work/odd-pair
+git clone -q . "$clone"
+cd "$clone"
+export LC_ALL=C GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=ci GIT_AUTHOR_EMAIL=ci@odd-pair.invalid \
+  GIT_COMMITTER_NAME=ci GIT_COMMITTER_EMAIL=ci@odd-pair.invalid
+
+# labels: the source tarball of the commit checked out, and its two labels,
+# the tarball's and odd-pair.spec's, on one line.
+labels() {
+  local tarball
+  rm -rf build/source
+  cmake --workflow --preset source >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
+  tarball=$(echo build/source/odd-pair-*.tar.gz)
+  tar -xzOf "$tarball" --wildcards '*/rpm/odd-pair.spec' >"$work/odd-pair.spec"
+  tarball=${tarball#build/source/odd-pair-}
+  echo "${tarball%.tar.gz} $(rpmspec -q --srpm --qf '%{VERSION}' "$work/odd-pair.spec")"
+}
+
+release=$(labels)
+release=${release%%[+ ]*}
+next=${release%.*}.$((${release##*.} + 1))
+git tag -f -a "v$release" -m "odd-pair $release" >/dev/null
+read -r previous previous_rpm < <(labels)
+[[ $previous == "$release" && $previous_rpm == "$release" ]] ||
+  { echo "FAILED: HEAD tagged v$release is labelled $previous, $previous_rpm"; exit 1; }
+echo "ok: the release: $release"
+
+# sorts_below A B: dpkg and rpm both sort the name A below B.
+sorts_below() {
+  dpkg --compare-versions "0$1" lt "0$2" && [[ $(rpm --eval "%{lua: print(rpm.vercmp('$1', '$2'))}") == -1 ]]
+}
+
+# The days after HEAD's, so that each snapshot's changelog entry comes after
+# the release's.
+day() { date -u -d "@$(($(git log -1 --format=%ct) + $1 * 86400))" +%F; }
+failures=0
+for time in "$(day 1)T10:00:00Z" "$(day 1)T10:00:01Z" "$(day 2)T00:30:00+02:00" "$(day 1)T23:59:59Z" \
+  "$(day 2)T00:00:00Z" "$(day 3)T00:00:00Z"; do
+  # A commit at TIME whose abbreviated name sorts below the one before's.
+  before=$(git rev-parse --short HEAD) attempt=0
+  GIT_COMMITTER_DATE=$time git commit -q --allow-empty -m "at $time"
+  until sorts_below "$(git rev-parse --short HEAD)" "$before"; do
+    attempt=$((attempt + 1))
+    GIT_COMMITTER_DATE=$time git commit -q --amend --allow-empty -m "at $time, $attempt"
+  done
+  read -r label rpm_label < <(labels)
+  wrong=()
+  dpkg --compare-versions "$previous" lt "$label" || wrong+=("dpkg sorts it below $previous")
+  dpkg --compare-versions "$label" lt "$next" || wrong+=("dpkg sorts it above $next")
+  [[ $(rpm --eval "%{lua: print(rpm.vercmp('$previous_rpm', '$rpm_label'))}") == -1 ]] ||
+    wrong+=("rpm sorts $rpm_label below $previous_rpm")
+  [[ $(rpm --eval "%{lua: print(rpm.vercmp('$rpm_label', '$next'))}") == -1 ]] ||
+    wrong+=("rpm sorts $rpm_label above $next")
+  if ((${#wrong[@]})); then
+    echo "FAILED: the commit at $time, labelled $label and $rpm_label: ${wrong[*]}"
+    failures=$((failures + 1))
+  else
+    echo "ok: the commit at $time, $(git rev-parse --short HEAD): $label and $rpm_label, above the one before"
+  fi
+  previous=$label previous_rpm=$rpm_label
+done
+((failures == 0))
