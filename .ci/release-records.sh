@@ -18,15 +18,18 @@ heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
 [[ $heading =~ ^'## '([^ ]+)' ('([0-9]{4}-[0-9]{2}-[0-9]{2})')'$ ]] ||
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
 
-# The versions without Debian's revision, -1; the dates as YYYY-MM-DD in
-# UTC, from each reader's own form of them.
+# The versions without Debian's revision, -1; the dates as YYYY-MM-DD, each
+# the day that its record names, in whatever time zone it was written: a
+# debian/changelog entry's date as it stands, in its own offset from UTC,
+# and a %changelog entry's day, which rpm reads as noon UTC on it. So the
+# records agree wherever and whenever the release is cut.
 versions=(
   "CMakeLists.txt=$2"
   "debian/changelog=$(debian_version=$("${debian[@]}" -S Version) && echo "${debian_version%-*}")"
   "rpm/odd-pair.spec=$("${rpm_spec[@]}" --qf '%{VERSION}')"
   "CHANGELOG.md=${BASH_REMATCH[1]}")
 dates=(
-  "debian/changelog=$(date -u -d "@$("${debian[@]}" -S Timestamp)" +%F)"
+  "debian/changelog=$(debian_date=$("${debian[@]}" -S Date) && date -d "$(cut -d ' ' -f 2-4 <<<"$debian_date")" +%F)"
   "rpm/odd-pair.spec=$(date -u -d "@$("${rpm_spec[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
   "CHANGELOG.md=${BASH_REMATCH[2]}")
 
