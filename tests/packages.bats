@@ -10,6 +10,8 @@
 # picks.
 #
 #   ODD_PAIR_PACKAGES=build/artifacts [ODD_PAIR_VERSION=VERSION] bats tests/packages.bats
+#
+# A relative ODD_PAIR_PACKAGES is taken from the folder bats is run in.
 
 # Each @test runs in a subshell of its own, so what one sets is its own; and
 # awk's programs are in single quotes.
@@ -17,12 +19,24 @@
 
 bats_require_minimum_version 1.5.0
 
+setup_file() {
+  [[ -n ${ODD_PAIR_PACKAGES-} ]] || { echo "ODD_PAIR_PACKAGES names no folder of packages" >&2; return 1; }
+  # A relative folder is the caller's: the tests change folder.
+  ODD_PAIR_PACKAGES=$(realpath -- "$ODD_PAIR_PACKAGES")
+  export ODD_PAIR_PACKAGES
+}
+
 setup() {
   # The tools report in the C locale, the one these checks read.
   export LC_ALL=C
   top=$(cd "$BATS_TEST_DIRNAME/.." && pwd)
-  unpacked=$BATS_TEST_TMPDIR/unpacked debug=$BATS_TEST_TMPDIR/debug
-  mkdir "$unpacked" "$debug"
+}
+
+# folders_for PACKAGE: new folders for what PACKAGE holds, $unpacked, and
+# for its debug information, $debug.
+folders_for() {
+  unpacked=$BATS_TEST_TMPDIR/${1##*/}/unpacked debug=$BATS_TEST_TMPDIR/${1##*/}/debug
+  mkdir -p "$unpacked" "$debug"
 }
 
 # packages KIND...: the set's packages of each KIND, by their names: deb,
@@ -58,13 +72,22 @@ none() {
   [[ -z $printed ]] || { echo "$printed"; return 1; }
 }
 
+# machine PROGRAM: the machine that the ELF program PROGRAM is for, as
+# readelf names it at the end of its line: X86-64, 80386, AArch64, S/390.
+machine() { readelf -h "$1" | awk '/Machine:/ { print $NF }'; }
+
 # hardened PROGRAM [DEBUG_FOLDER]: hardening-check passes, and the debug
 # information in DEBUG_FOLDER records -fstack-protector-strong: no function
 # of the program has anything for that flag to guard, so no tool sees it in
-# the program. Debian 12 gives no control-flow protection that the kernel
-# enforces (CONTRIBUTING.md).
+# the program. Debian gives no control-flow protection that the kernel
+# enforces (CONTRIBUTING.md). hardening-check from devscripts 2.25 on asks
+# for AArch64's branch protection whatever the program's machine; where it
+# does, it is asked so of an AArch64 program alone.
 hardened() {
-  hardening-check --nostackprotector --nocfprotection "$1"
+  local options=(--nostackprotector --nocfprotection)
+  [[ $(hardening-check --help 2>&1) != *--nobranchprotection* || $(machine "$1") == AArch64 ]] ||
+    options+=(--nobranchprotection)
+  hardening-check "${options[@]}" "$1"
   (($# == 2)) || return 0
   # readelf complains that a debug file has no program interpreter.
   readelf --debug-dump=info "$(find "$2" -type f -name '*.debug')" 2>/dev/null | grep -m1 DW_AT_producer |
@@ -75,9 +98,17 @@ hardened() {
 # lintian has man's own warnings.
 no_style_problem() { zcat "$1" | mandoc -T lint -W style; }
 
-@test "lintian gives no tag at any level, for each .deb and .dsc" {
+# Two tags are lintian's own account of what it cannot know. The package is
+# the project's, not uploaded to Debian, so its first release closes no bug
+# of Debian's, as lintian allows where a package is not meant for Debian
+# (initial-upload-closes-no-bugs); an override would be unused, and so a tag
+# of its own, in every snapshot, which carries a second entry. And it meets
+# the Debian Policy of the newest release it is built on, which an older
+# lintian says is newer than the newest it knows (newer-standards-version).
+@test "lintian gives no tag at any level, for each .deb and .dsc, but for no Debian bug or a newer policy" {
   needs deb dsc
-  run lintian --pedantic --display-info --display-experimental "${found[@]}"
+  run lintian --pedantic --display-info --display-experimental \
+    --suppress-tags initial-upload-closes-no-bugs,newer-standards-version "${found[@]}"
   none grep -v '^running with root privileges is not recommended!$' <<<"$output"
 }
 
@@ -157,7 +188,8 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
 @test "each .deb: its program hardened, its debug symbols beside it, its manual page clean" {
   needs deb
   for deb in "${found[@]}"; do
-    dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/$(basename "${deb/#*odd-pair_/odd-pair-dbgsym_}")" "$debug"
+    folders_for "$deb"
+    dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/$(sed 's/^odd-pair_/odd-pair-dbgsym_/' <<<"${deb##*/}")" "$debug"
     hardened "$unpacked/usr/bin/odd-pair" "$debug"
     no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
   done
@@ -167,13 +199,15 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
   needs rpm
   declare -A rpm_machine=([X86-64]=x86_64 [80386]=i686 [AArch64]=aarch64 [S/390]=s390x)
   for rpm in "${found[@]}"; do
+    folders_for "$rpm"
     rpm2cpio "$rpm" | (cd "$unpacked" && cpio -id --quiet)
-    machine=$(readelf -h "$unpacked/usr/bin/odd-pair" | awk '/Machine:/ { print $NF }')
+    machine=$(machine "$unpacked/usr/bin/odd-pair")
     [[ $(rpm -qp --qf '%{ARCH}' "$rpm") == "${rpm_machine[$machine]-}" ]] ||
       { echo "${rpm##*/} is labelled for another machine than its program's, $machine"; return 1; }
     [[ $(rpm -qpL "$rpm") == /usr/share/licenses/odd-pair/LICENSE ]]
     # The sources are in -debugsource where the distribution makes one.
-    for debug_rpm in "${rpm/odd-pair-/odd-pair-debuginfo-}" "${rpm/odd-pair-/odd-pair-debugsource-}"; do
+    for kind in debuginfo debugsource; do
+      debug_rpm=${rpm%/*}/$(sed "s/^odd-pair-/odd-pair-$kind-/" <<<"${rpm##*/}")
       [[ ! -f $debug_rpm ]] || rpm2cpio "$debug_rpm" | (cd "$debug" && cpio -id --quiet)
     done
     [[ -n $(find "$debug" -path '*/src/main.cpp') ]] || { echo "${rpm##*/}: no src/main.cpp for a debugger"; return 1; }
@@ -187,6 +221,7 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
   tar -tzf "${found[0]}" | sort -c
   tar -tvzf "${found[0]}" --numeric-owner >"$BATS_TEST_TMPDIR/members"
   none awk '$2 != "0/0"' "$BATS_TEST_TMPDIR/members"
+  folders_for "${found[0]}"
   tar -xzf "${found[0]}" -C "$unpacked" --strip-components=1
   hardened "$unpacked/bin/odd-pair"
   no_style_problem "$unpacked/share/man/man1/odd-pair.1.gz"
@@ -198,6 +233,7 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
 
 @test "the .zip: its odd-pair.exe prints what the README shows, in CR LF, under Wine" {
   needs zip
+  folders_for "${found[0]}"
   (cd "$unpacked" && cmake -E tar xf "${found[0]}")
   WINEPREFIX=$BATS_TEST_TMPDIR/wine sh "$top/cmake/toolchains/wine.sh" "$unpacked"/odd-pair-*/odd-pair.exe \
     >"$BATS_TEST_TMPDIR/stdout"
