@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the README's recipes as a newcomer would, on a bare Debian 12 and on a
-# bare Debian 13: every block of README.md that follows a line
-# `<!-- recipe: NAME -->`, as written. Then, each on a bare Debian 12 too,
-# what needs a system that holds no more than it declares, given the first
-# build's artifacts, ARTIFACTS:
+# Runs the README's recipes as a newcomer would, on a bare Debian 13 and on a
+# bare Debian 12: every block of README.md that follows a line
+# `<!-- recipe: NAME -->`, as written. Then, each on a bare system of the
+# host's own release, which made the first build's artifacts, ARTIFACTS,
+# what needs a system that holds no more than it declares:
 # - autopkgtest on its .deb, with only what debian/tests/control asks for;
 # - the .deb and the RPM built without their test suites, with neither
 #   GoogleTest nor strace installed: the .deb is the first build's, bit for
@@ -12,8 +12,9 @@
 #   failing under ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all,
 #   cannot show it.
 #
-# A root made once for each with `debootstrap --variant=minbase`, from the
-# mirror in this machine's own apt sources, is copied afresh for each, with a
+# A root made once for each release with `debootstrap --variant=minbase`,
+# from the mirror of this machine's own release in its apt sources, the
+# host's release last, is copied afresh for each, with a
 # fresh clone of HEAD in the home of an unprivileged user, newcomer. In a
 # recipe, the lines after `# as root` run as root, those after `# as
 # yourself` as newcomer, each in a login shell at the top of the clone, one
@@ -55,9 +56,16 @@ mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
 (($#)) || set -- "${all[@]}"
 expected=$(bash tests/examples.sh output odd-pair README.md)
 
+# The releases the recipes run on; the host's, on which the steps after the
+# recipes run too, comes last.
+host=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+suites=()
+for suite in trixie bookworm; do [[ $suite == "$host" ]] || suites+=("$suite"); done
+((${#suites[@]} == 1)) || { echo "recipes.sh: the host runs \"$host\", not Debian 12 or 13" >&2; exit 1; }
+suites+=("$host")
 # shellcheck disable=SC2016 # apt's format, not the shell's
-mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" { print $1; exit }')
-[[ -n $mirror ]] || { echo "recipes.sh: no bookworm mirror in this machine's apt sources" >&2; exit 1; }
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk -v host="$host" '$2 == host { print $1; exit }')
+[[ -n $mirror ]] || { echo "recipes.sh: no $host mirror in this machine's apt sources" >&2; exit 1; }
 # bare SUITE: a bare Debian SUITE in $work/SUITE, with the user newcomer;
 # the roots that enter makes copy it.
 bare() {
@@ -71,10 +79,11 @@ bare() {
 home=/home/newcomer
 clone=$home/odd-pair
 
-# enter NAME: a fresh copy of the bare system, as $root, with the clone in it;
-# leave: gone again.
+# enter NAME: a fresh copy of the bare system, as $root, with the clone in it,
+# and a log of its own; leave: gone again.
 enter() {
-  name=$1 root=$work/$1 log=$work/$1.log
+  name=$1 root=$work/$1 log=$work/$suite-$1.log
+  : >"$log"
   cp -a "$base" "$root"
   # What a booted system has mounted: /proc, and /dev/shm, which faketime
   # needs.
@@ -159,7 +168,7 @@ check() {
   esac
 }
 
-for suite in trixie bookworm; do
+for suite in "${suites[@]}"; do
   bare "$suite"
   for recipe_name in "$@"; do
     mapfile -t lines < <(recipe "$recipe_name")
@@ -182,7 +191,7 @@ for suite in trixie bookworm; do
   done
 done
 
-echo "== autopkgtest on the first build's .deb, in a bare Debian holding what its tests declare"
+echo "== autopkgtest on the first build's .deb, in a bare Debian $suite holding what its tests declare"
 enter autopkgtest
 git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
 autopkgtest "$artifacts"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$log" 2>&1 ||
@@ -191,7 +200,7 @@ echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next
   summary && / PASS$/ { passed++ } END { print passed + 0 }' "$log") tests"
 leave
 
-echo "== the .deb and the RPM without their test suites, in a bare Debian without GoogleTest and strace"
+echo "== the .deb and the RPM without their test suites, in a bare Debian $suite without GoogleTest and strace"
 enter no-tests
 as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
   'apt-get install --no-install-recommends make git devscripts libdistro-info-perl faketime rpm elfutils file cpio'
@@ -213,7 +222,7 @@ done
 echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
 leave
 
-echo "== a cli case that needs what a host lacks, in a bare Debian with bats and without strace"
+echo "== a cli case that needs what a host lacks, in a bare Debian $suite with bats and without strace"
 enter skips
 cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
 as root 'apt-get update' 'apt-get install --no-install-recommends bats'
@@ -229,4 +238,4 @@ strace_case | tee -a "$log" | grep -q '^ok 1 .* # skip strace is not installed' 
 echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1"
 leave
 
-echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on 12: all passed"
+echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on $suite: all passed"
