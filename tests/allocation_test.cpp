@@ -29,20 +29,20 @@ void* allocate(std::size_t size) noexcept {
 // Every form that is not over-aligned is replaced, each new by allocate and
 // each delete by free, so that they pair whichever forms a caller uses: a
 // sanitizer's runtime replaces them all as well, and its nothrow new, say,
-// freed by this delete would be a mismatch. The deletes are kept out of line:
-// GCC 14, seeing free inlined where a new expression's memory is deleted,
-// would take it for one.
-void* operator new(std::size_t size) {
+// freed by this delete would be a mismatch. Each is kept out of line: GCC,
+// seeing malloc inlined for a new or free for a delete, would take the
+// pair for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (void* memory = allocate(size)) {
     return memory;
   }
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
   return allocate(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
   return allocate(size);
 }
 
