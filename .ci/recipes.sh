@@ -10,7 +10,9 @@
 #   bit, and the RPM holds the same files;
 # - a cli case that needs what the host lacks, strace: skipped there, and
 #   failing under ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all,
-#   cannot show it.
+#   cannot show it; and the test suite, as the README's Testing recipe
+#   builds it but without strace, in which ctest shows the test cli, and it
+#   alone, as skipped.
 #
 # A root made once for each release with `debootstrap --variant=minbase`,
 # from the mirror of this machine's own release in its apt sources, the
@@ -58,7 +60,7 @@ expected=$(bash tests/examples.sh output odd-pair README.md)
 
 # The releases the recipes run on; the host's, on which the steps after the
 # recipes run too, comes last.
-host=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+host=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
 suites=()
 for suite in trixie bookworm; do [[ $suite == "$host" ]] || suites+=("$suite"); done
 ((${#suites[@]} == 1)) || { echo "recipes.sh: the host runs \"$host\", not Debian 12 or 13" >&2; exit 1; }
@@ -222,20 +224,23 @@ done
 echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
 leave
 
-echo "== a cli case that needs what a host lacks, in a bare Debian $suite with bats and without strace"
+echo "== a cli case that needs what a host lacks, in a bare Debian $suite with what the tests need but strace"
 enter skips
 cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
-as root 'apt-get update' 'apt-get install --no-install-recommends bats'
+as root 'apt-get update' 'apt-get install --no-install-recommends g++ cmake ninja-build git libgtest-dev bats'
 # strace_case [ENV...]: the first strace case, in the bare root.
 strace_case() {
   chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR=/usr/local/bin/odd-pair ODD_PAIR_EVERY_CASE=1 \
     "$@" bats --filter '^first write fails once, by strace$' tests/cli.bats
 }
-strace_case | tee -a "$log" | grep -q '^ok 1 .* # skip strace is not installed' ||
+strace_case | tee -a "$log" | grep -q '^ok 1 .* # skip needs what the host lacks: strace is not installed' ||
   fail skips "without strace, its case is not skipped"
 ! strace_case ODD_PAIR_NO_SKIPS=1 >>"$log" 2>&1 ||
   fail skips "without strace, its case passes under ODD_PAIR_NO_SKIPS=1"
-echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1"
+as newcomer 'cmake --workflow --preset dev'
+[[ $(sed -n '/^The following tests did not run:$/,/^$/p' "$log" | grep -v '^The following') =~ ^[[:space:]]*[0-9]+' - cli (Skipped)'$ ]] ||
+  fail skips "without strace, ctest does not show the test cli, and it alone, as skipped"
+echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1; ctest shows the test cli, and it alone, as skipped"
 leave
 
 echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on $suite: all passed"

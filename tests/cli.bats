@@ -10,8 +10,8 @@
 # shows for "$ odd-pair", unless ODD_PAIR_EXPECT gives the two values. Where
 # ODD_PAIR_WINDOWS=1 the program's lines end in CR LF and there is no
 # SIGPIPE. A case that needs what the host lacks (strace, say) is skipped,
-# and its name ends with that tool; where ODD_PAIR_NO_SKIPS=1, as in the
-# project's CI, it fails instead. A case that does not apply to the program
+# saying "needs what the host lacks: ", and its name ends with that tool;
+# where ODD_PAIR_NO_SKIPS=1, as in the project's CI, it fails instead. A case that does not apply to the program
 # (under an emulator, say) is skipped too, but fails where
 # ODD_PAIR_EVERY_CASE=1 says that every case applies.
 
@@ -51,10 +51,11 @@ expect() {
   return "$wrong"
 }
 
-# host_lacks WHY: the case needs what this host does not have.
+# host_lacks WHY: the case needs what this host does not have. The skip's
+# words are what ctest's test tells a skip of this kind by.
 host_lacks() {
   [[ ${ODD_PAIR_NO_SKIPS-} == 1 ]] && { echo "$1; ODD_PAIR_NO_SKIPS=1 asks for every case"; return 1; }
-  skip "$1"
+  skip "needs what the host lacks: $1"
 }
 
 # cannot_apply WHY: the case does not apply to this program, for its
