@@ -93,6 +93,7 @@ run_block() {
     # named before the command runs, whose own process substitutions would
     # take $! from it, and waited for, so that all it read is in its file.
     # The line end before the brace ends a comment at the end of a command.
+    # shellcheck disable=SC2016 # the script's own variables, for where it runs
     printf -v script '%smkfifo %q && { cat %q >%q & } && examples_reader=$!\n{ %s\n} >%q 2>&1; echo $? >%q; wait "$examples_reader"\n' \
       "$script" "$work/pipe.$k" "$work/pipe.$k" "$work/out.$k" "${commands[k]#*$'\t'}" \
       "$work/pipe.$k" "$work/status.$k"

@@ -189,7 +189,8 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
   needs deb
   for deb in "${found[@]}"; do
     folders_for "$deb"
-    dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/$(sed 's/^odd-pair_/odd-pair-dbgsym_/' <<<"${deb##*/}")" "$debug"
+    name=${deb##*/}
+    dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/${name/#odd-pair_/odd-pair-dbgsym_}" "$debug"
     hardened "$unpacked/usr/bin/odd-pair" "$debug"
     no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
   done
@@ -206,8 +207,9 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
       { echo "${rpm##*/} is labelled for another machine than its program's, $machine"; return 1; }
     [[ $(rpm -qpL "$rpm") == /usr/share/licenses/odd-pair/LICENSE ]]
     # The sources are in -debugsource where the distribution makes one.
+    name=${rpm##*/}
     for kind in debuginfo debugsource; do
-      debug_rpm=${rpm%/*}/$(sed "s/^odd-pair-/odd-pair-$kind-/" <<<"${rpm##*/}")
+      debug_rpm=${rpm%/*}/${name/#odd-pair-/odd-pair-$kind-}
       [[ ! -f $debug_rpm ]] || rpm2cpio "$debug_rpm" | (cd "$debug" && cpio -id --quiet)
     done
     [[ -n $(find "$debug" -path '*/src/main.cpp') ]] || { echo "${rpm##*/}: no src/main.cpp for a debugger"; return 1; }
