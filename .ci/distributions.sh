@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What distributions do to a release, each of which must build and pass the
-# package's own tests, from the source tarball TARBALL that the first build
+# What distributions do to a release, each of which must build, pass the
+# package's own tests, and label its packages and their manual pages with
+# its own version, from the source tarball TARBALL that the first build
 # made (the release's, or a snapshot's):
 # - a Debian maintainer's revision, dch -i, dated now, after the release;
 # - a Debian snapshot entry of the distribution's own, VERSION+gitDATE-1;
@@ -29,6 +30,17 @@ built() {
     { echo "FAILED: $what: the package's test suite did not pass"; exit 1; }
   echo "ok: $what: built, its test suite passed"
 }
+# labelled WHAT VERSION PACKAGE...: the packages PACKAGE, and the manual
+# page in each, have the upstream version VERSION, as tests/packages.bats
+# checks a set.
+labelled() {
+  local what=$1 version=$2 set=$work/$case-packages
+  shift 2
+  mkdir "$set" && cp "$@" "$set/"
+  ODD_PAIR_PACKAGES=$set ODD_PAIR_VERSION=$version bats --filter '^every package' "$top/tests/packages.bats" \
+    >"$set.log" 2>&1 || { cat "$set.log"; echo "FAILED: $what: its packages are not all labelled $version"; exit 1; }
+  echo "ok: $what: its packages and their manual pages are labelled $version"
+}
 # unpacked CASE: the tarball, unpacked in $work/CASE/, which $case names.
 unpacked() {
   case=$1
@@ -45,11 +57,14 @@ release=${release%-*} release=${release%+git*}
 
 unpacked debian-revision
 (cd "$work/$case" && dch -i --maintmaint "A revision of the maintainer's own.")
-built "the Debian revision $(cd "$work/$case" && dpkg-parsechangelog -S Version)" dpkg-buildpackage -b -us -uc
+version=$(cd "$work/$case" && dpkg-parsechangelog -S Version)
+built "the Debian revision $version" dpkg-buildpackage -b -us -uc
+labelled "the Debian revision $version" "${version%-*}" "$work/odd-pair_${version}"_*.deb
 
 unpacked debian-snapshot
 (cd "$work/$case" && dch -v "$release+git20990101-1" "A snapshot of the distribution's own.")
 built "the Debian snapshot $release+git20990101-1" dpkg-buildpackage -b -us -uc
+labelled "the Debian snapshot $release+git20990101-1" "$release+git20990101" "$work/odd-pair_$release+git20990101-1"_*.deb
 
 unpacked rpm-release-2
 mkdir -p "$work/$case/rpmbuild/SOURCES" && cp "$tarball" "$work/$case/rpmbuild/SOURCES/"
@@ -57,6 +72,8 @@ sed -i -e 's/^Release:.*/Release:        2%{?dist}/' -e "/^%changelog\$/a * $(LC
 - A revision of the distribution's own.\\
 " "$work/$case/rpm/odd-pair.spec"
 built "odd-pair.spec beside the tarball, with Release: 2" rpm_build rpm/macros.debian -ba rpm/odd-pair.spec
+version=${tarball##*/odd-pair-} version=${version%.tar.gz}
+labelled "odd-pair.spec beside the tarball, with Release: 2" "$version" "$work/$case"/rpmbuild/RPMS/*/odd-pair-[0-9]*.rpm
 
 # Fedora's snapshot layout, as its packaging guidelines give it, from the
 # commit that the tarball was made from.
@@ -72,6 +89,7 @@ git show HEAD:rpm/odd-pair.spec | sed -e "1i %global commit $commit" \
 ' >"$work/$case/odd-pair.spec"
 built "Fedora's snapshot layout, $release^20990101git${commit:0:7}" \
   rpm_build .ci/fedora.macros --undefine _unique_debug_srcs -ba odd-pair.spec
+labelled "Fedora's snapshot layout" "$release^20990101git${commit:0:7}" "$work/$case"/rpmbuild/RPMS/*/odd-pair-[0-9]*.rpm
 rpm -qpl "$work/$case"/rpmbuild/RPMS/*/odd-pair-debugsource-*.rpm | grep -q '/src/main\.cpp$' ||
   { echo "FAILED: Fedora's snapshot layout: -debugsource holds no src/main.cpp"; exit 1; }
 echo "ok: Fedora's snapshot layout, without unique debug source folders: -debugsource holds src/main.cpp"
