@@ -164,7 +164,7 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
     [[ $version == "$rpm_version" ]] || wrong+=("${rpm##*/}=$version")
   done
   ((${#wrong[@]} == 0)) ||
-    { echo "not $upstream, or for an RPM $rpm_version:"; printf '  %s\n' "${wrong[@]}"; return 1; }
+    { echo "not $upstream${rpm_version:+, or for an RPM $rpm_version}:"; printf '  %s\n' "${wrong[@]}"; return 1; }
 }
 
 @test "the .dsc and the source RPM hold the source tarball, by checksum" {
