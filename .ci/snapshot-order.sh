@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Snapshots rise along the history. In a scratch clone, HEAD tagged as the
-# release and then commits after it, each a second, a day or a change of day
-# in UTC after the one before, one of them made where it was the next day
-# already, and each with an abbreviated name that dpkg and rpm sort below
-# the one before's, so that an order by name would show: the source
-# tarball of each is labelled, by its name and by its odd-pair.spec's
-# Version, above the one before by dpkg's and by rpm's comparisons, and
-# below the next release. Run it from the project's top.
+# release and then commits after it: the first in the second that the
+# newest debian/changelog entry is dated, as a release committed by a
+# script that ran dch, and each of the others a second, a day or a change
+# of day in UTC after the one before, one of them made where it was the
+# next day already, and each with an abbreviated name that dpkg and rpm
+# sort below the one before's, so that an order by name would show. The
+# source tarball of each is labelled, by its name and by its
+# odd-pair.spec's Version, above the one before by dpkg's and by rpm's
+# comparisons, and below the next release; and the debian/changelog entry
+# it carries is dated after the one before it. Run it from the project's
+# top.
 #
 #   .ci/snapshot-order.sh
 set -euo pipefail
@@ -27,6 +31,7 @@ labels() {
   cmake --workflow --preset source >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
   tarball=$(echo build/source/odd-pair-*.tar.gz)
   tar -xzOf "$tarball" --wildcards '*/rpm/odd-pair.spec' >"$work/odd-pair.spec"
+  tar -xzOf "$tarball" --wildcards '*/debian/changelog' >"$work/changelog"
   tarball=${tarball#build/source/odd-pair-}
   echo "${tarball%.tar.gz} $(rpmspec -q --srpm --qf '%{VERSION}' "$work/odd-pair.spec")"
 }
@@ -49,7 +54,7 @@ sorts_below() {
 # the release's.
 day() { date -u -d "@$(($(git log -1 --format=%ct) + $1 * 86400))" +%F; }
 failures=0
-for time in "$(day 1)T10:00:00Z" "$(day 1)T10:00:01Z" "$(day 2)T00:30:00+02:00" "$(day 1)T23:59:59Z" \
+for time in "$(dpkg-parsechangelog -S Timestamp) +0000" "$(day 1)T10:00:00Z" "$(day 1)T10:00:01Z" "$(day 2)T00:30:00+02:00" "$(day 1)T23:59:59Z" \
   "$(day 2)T00:00:00Z" "$(day 3)T00:00:00Z"; do
   # A commit at TIME whose abbreviated name sorts below the one before's.
   before=$(git rev-parse --short HEAD) attempt=0
@@ -66,11 +71,14 @@ for time in "$(day 1)T10:00:00Z" "$(day 1)T10:00:01Z" "$(day 2)T00:30:00+02:00" 
     wrong+=("rpm sorts $rpm_label below $previous_rpm")
   [[ $(rpm --eval "%{lua: print(rpm.vercmp('$rpm_label', '$next'))}") == -1 ]] ||
     wrong+=("rpm sorts $rpm_label above $next")
+  (($(dpkg-parsechangelog -l "$work/changelog" -S Timestamp) >
+    $(dpkg-parsechangelog -l "$work/changelog" --offset 1 --count 1 -S Timestamp))) ||
+    wrong+=("its debian/changelog entry is not dated after the one before")
   if ((${#wrong[@]})); then
-    echo "FAILED: the commit at $time, labelled $label and $rpm_label: ${wrong[*]}"
+    echo "FAILED: the commit at $time, labelled $label and $rpm_label: $(printf '%s; ' "${wrong[@]}")"
     failures=$((failures + 1))
   else
-    echo "ok: the commit at $time, $(git rev-parse --short HEAD): $label and $rpm_label, above the one before"
+    echo "ok: the commit at $time, $(git rev-parse --short HEAD): $label and $rpm_label, above the one before, its entry after the one before it"
   fi
   previous=$label previous_rpm=$rpm_label
 done

@@ -15,8 +15,11 @@
 # packaging's records of it too, so that the packages built from it are
 # labelled as that snapshot: a debian/changelog entry for VERSION-1, written
 # by dch, and in rpm/odd-pair.spec the version RPM_VERSION and a %changelog
-# entry for it. Each is dated at the commit's time. The tarball is made
-# again from a folder beside OUTPUT, in the build's own tree.
+# entry for it. Each is dated at the commit's time, or where that is not
+# after the newest debian/changelog entry's, a second after that entry: a
+# release committed in the second that dch dated it, or on a clock behind
+# dch's. The tarball is made again from a folder beside OUTPUT, in the
+# build's own tree.
 set -euo pipefail
 (($# == 4)) || { echo "usage: source-tarball.sh RELEASE VERSION RPM_VERSION OUTPUT" >&2; exit 2; }
 release=$1 version=$2 rpm_version=$3 output=$4
@@ -40,8 +43,10 @@ work=$(mktemp -d "$output.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree=$work/odd-pair-$version
 "${archive[@]}" | tar -x -C "$work"
+previous=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)
+((epoch > previous)) || epoch=$((previous + 1))
 # In the name of the last entry's maintainer; dch dates its entry now, so
-# it is shown the commit's time, stopped there (-f).
+# it is shown the entry's time, stopped there (-f).
 maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
 email=${maintainer##*<}
 (cd "$tree" && DEBFULLNAME=${maintainer% <*} DEBEMAIL=${email%>} TZ=UTC \
