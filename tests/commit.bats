@@ -1,13 +1,15 @@
 #!/usr/bin/env bats
-# The version that the configure labels a build with, and the date it gives
-# the build, from what the tree tells of its commit: git, in a clone; what
-# git archive wrote, in a tree it made; nothing, in any other tree. Each test
+# What a build takes from the commit that the tree is: the version that the
+# configure labels it with, and the date it gives it, from what the tree
+# tells of its commit (git, in a clone; what git archive wrote, in a tree it
+# made; nothing, in any other tree); and the source tarball, which holds the
+# commit and refuses a clone whose files differ from it. Each test
 # makes a repository of its own from the files of the project in
 # ODD_PAIR_SOURCE_DIR that a configure reads, and configures it with the
 # arguments that ODD_PAIR_CONFIGURE gives as shell words: the generator,
 # compiler and toolchain of the build that runs it.
 #
-#   ODD_PAIR_SOURCE_DIR=. ODD_PAIR_CONFIGURE='-G Ninja' bats tests/labels.bats
+#   ODD_PAIR_SOURCE_DIR=. ODD_PAIR_CONFIGURE='-G Ninja' bats tests/commit.bats
 
 bats_require_minimum_version 1.5.0
 
@@ -116,4 +118,12 @@ the_page_dated() {
 @test "the packaging's version, ODD_PAIR_VERSION, in place of the commit's label" {
   commit 2026-01-05T09:08:07Z "a change"
   [[ $(configure "$repository" -DODD_PAIR_VERSION=9.8.7 | label) == 9.8.7 ]]
+}
+
+@test "the source tarball: refused from a clone with an uncommitted change, which it names" {
+  configure "$repository" >/dev/null
+  echo "# a change" >>"$repository/README.md"
+  run cmake --build "$repository/build" --target source_tarball
+  ((status != 0))
+  [[ $(tr -s ' \n' ' ' <<<"$output") == *"these files differ from it; commit the changes, or put them away, first: M README.md"* ]]
 }
