@@ -76,19 +76,24 @@ none() {
 # readelf names it at the end of its line: X86-64, 80386, AArch64, S/390.
 machine() { readelf -h "$1" | awk '/Machine:/ { print $NF }'; }
 
-# hardened PROGRAM [DEBUG_FOLDER]: hardening-check passes, and the debug
-# information in DEBUG_FOLDER records -fstack-protector-strong: no function
-# of the program has anything for that flag to guard, so no tool sees it in
-# the program. Debian gives no control-flow protection that the kernel
-# enforces (CONTRIBUTING.md). hardening-check from devscripts 2.25 on asks
-# for AArch64's branch protection whatever the program's machine; where it
-# does, it is asked so of an AArch64 program alone.
+# hardened PROGRAM: hardening-check passes, for the packages that lintian,
+# whose hardening-no-* tags check a .deb, does not read. No function of the
+# program has anything for -fstack-protector-strong to guard, so no tool
+# sees it in the program (stack_protected). Debian gives no control-flow
+# protection that the kernel enforces (CONTRIBUTING.md). hardening-check
+# from devscripts 2.25 on asks for AArch64's branch protection whatever the
+# program's machine; where it does, it is asked so of an AArch64 program
+# alone.
 hardened() {
   local options=(--nostackprotector --nocfprotection)
   [[ $(hardening-check --help 2>&1) != *--nobranchprotection* || $(machine "$1") == AArch64 ]] ||
     options+=(--nobranchprotection)
   hardening-check "${options[@]}" "$1"
-  (($# == 2)) || return 0
+}
+
+# stack_protected PROGRAM DEBUG_FOLDER: the debug information in
+# DEBUG_FOLDER records -fstack-protector-strong.
+stack_protected() {
   # readelf complains that a debug file has no program interpreter.
   readelf --debug-dump=info "$(find "$2" -type f -name '*.debug')" 2>/dev/null | grep -m1 DW_AT_producer |
     grep -qF -- -fstack-protector-strong || { echo "$1 is not built with -fstack-protector-strong"; return 1; }
@@ -98,7 +103,10 @@ hardened() {
 # lintian has man's own warnings.
 no_style_problem() { zcat "$1" | mandoc -T lint -W style; }
 
-# Two tags are lintian's own account of what it cannot know. The package is
+# lintian's tags say, among the rest, where the .deb's program lacks
+# hardening (hardening-no-*) and where its changelog holds a date that dpkg
+# cannot read (syntax-error-in-debian-changelog): the builds leave those to
+# it. Two tags are lintian's own account of what it cannot know. The package is
 # the project's, not uploaded to Debian, so its first release closes no bug
 # of Debian's, as lintian allows where a package is not meant for Debian
 # (initial-upload-closes-no-bugs); an override would be unused, and so a tag
@@ -185,13 +193,13 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
     ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" && $1 != "drwxr-xr-x")' "$BATS_TEST_TMPDIR/members"
 }
 
-@test "each .deb: its program hardened, its debug symbols beside it, its manual page clean" {
+@test "each .deb: its program stack-protected, its debug symbols beside it, its manual page clean" {
   needs deb
   for deb in "${found[@]}"; do
     folders_for "$deb"
     name=${deb##*/}
     dpkg-deb -x "$deb" "$unpacked" && dpkg-deb -x "${deb%/*}/${name/#odd-pair_/odd-pair-dbgsym_}" "$debug"
-    hardened "$unpacked/usr/bin/odd-pair" "$debug"
+    stack_protected "$unpacked/usr/bin/odd-pair" "$debug"
     no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
   done
 }
@@ -213,7 +221,8 @@ manual_page_version() { zcat "$1" | mandoc -T tree | sed -n 's/^os *= "odd-pair 
       [[ ! -f $debug_rpm ]] || rpm2cpio "$debug_rpm" | (cd "$debug" && cpio -id --quiet)
     done
     [[ -n $(find "$debug" -path '*/src/main.cpp') ]] || { echo "${rpm##*/}: no src/main.cpp for a debugger"; return 1; }
-    hardened "$unpacked/usr/bin/odd-pair" "$debug"
+    hardened "$unpacked/usr/bin/odd-pair"
+    stack_protected "$unpacked/usr/bin/odd-pair" "$debug"
     no_style_problem "$unpacked/usr/share/man/man1/odd-pair.1.gz"
   done
 }
