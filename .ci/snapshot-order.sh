@@ -4,8 +4,10 @@
 # newest debian/changelog entry is dated, as a release committed by a
 # script that ran dch, and each of the others a second, a day or a change
 # of day in UTC after the one before, one of them made where it was the
-# next day already, and each with an abbreviated name that dpkg and rpm
-# sort below the one before's, so that an order by name would show. The
+# next day already. Two pairs of them fall on one day in UTC, and in each
+# the earlier commit's abbreviated name starts with a letter and the later
+# one's with a digit: after the same text, as in a label, dpkg and rpm both
+# sort the later one's first, so that an order by name would show. The
 # source tarball of each is labelled, by its name and by its
 # odd-pair.spec's Version, above the one before by dpkg's and by rpm's
 # comparisons, and below the next release; and the debian/changelog entry
@@ -45,21 +47,16 @@ read -r previous previous_rpm < <(labels)
   { echo "FAILED: HEAD tagged v$release is labelled $previous, $previous_rpm"; exit 1; }
 echo "ok: the release: $release"
 
-# sorts_below A B: dpkg and rpm both sort the name A below B.
-sorts_below() {
-  dpkg --compare-versions "0$1" lt "0$2" && [[ $(rpm --eval "%{lua: print(rpm.vercmp('$1', '$2'))}") == -1 ]]
-}
-
 # The days after HEAD's, so that each snapshot's changelog entry comes after
 # the release's.
 day() { date -u -d "@$(($(git log -1 --format=%ct) + $1 * 86400))" +%F; }
 failures=0
-for time in "$(dpkg-parsechangelog -S Timestamp) +0000" "$(day 1)T10:00:00Z" "$(day 1)T10:00:01Z" "$(day 2)T00:30:00+02:00" "$(day 1)T23:59:59Z" \
-  "$(day 2)T00:00:00Z" "$(day 3)T00:00:00Z"; do
-  # A commit at TIME whose abbreviated name sorts below the one before's.
-  before=$(git rev-parse --short HEAD) attempt=0
+# Each TIME/START: a commit at TIME whose abbreviated name starts with START.
+for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" "$(day 1)T10:00:00Z/[a-f]" "$(day 1)T10:00:01Z/[0-9]" \
+  "$(day 2)T00:30:00+02:00/[a-f]" "$(day 1)T23:59:59Z/[0-9]" "$(day 2)T00:00:00Z/" "$(day 3)T00:00:00Z/"; do
+  time=${commit%/*} start=${commit##*/} attempt=0
   GIT_COMMITTER_DATE=$time git commit -q --allow-empty -m "at $time"
-  until sorts_below "$(git rev-parse --short HEAD)" "$before"; do
+  until [[ $(git rev-parse --short HEAD) == $start* ]]; do
     attempt=$((attempt + 1))
     GIT_COMMITTER_DATE=$time git commit -q --amend --allow-empty -m "at $time, $attempt"
   done
