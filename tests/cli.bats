@@ -11,9 +11,10 @@
 # ODD_PAIR_WINDOWS=1 the program's lines end in CR LF and there is no
 # SIGPIPE. A case that needs what the host lacks (strace, say) is skipped,
 # saying "needs what the host lacks: ", and its name ends with that tool;
-# where ODD_PAIR_NO_SKIPS=1, as in the project's CI, it fails instead. A case that does not apply to the program
-# (under an emulator, say) is skipped too, but fails where
-# ODD_PAIR_EVERY_CASE=1 says that every case applies.
+# where ODD_PAIR_NO_SKIPS=1, as in the project's CI, it fails instead. A
+# case that does not apply to the program (under an emulator, say) is
+# skipped too, but fails where ODD_PAIR_EVERY_CASE=1 says that every case
+# applies.
 
 # Each @test runs in a subshell of its own, so what one sets is its own.
 # shellcheck disable=SC2030,SC2031

@@ -3,11 +3,11 @@
 # configure labels it with, and the date it gives it, from what the tree
 # tells of its commit (git, in a clone; what git archive wrote, in a tree it
 # made; nothing, in any other tree); and the source tarball, which holds the
-# commit and refuses a clone whose files differ from it. Each test
-# makes a repository of its own from the files of the project in
-# ODD_PAIR_SOURCE_DIR that a configure reads, and configures it with the
-# arguments that ODD_PAIR_CONFIGURE gives as shell words: the generator,
-# compiler and toolchain of the build that runs it.
+# commit and refuses a clone whose files differ from it. Each test makes a
+# repository of its own from the files of the project in ODD_PAIR_SOURCE_DIR
+# that a configure reads, and configures it with the arguments that
+# ODD_PAIR_CONFIGURE gives as shell words: the generator, compiler and
+# toolchain of the build that runs it.
 #
 #   ODD_PAIR_SOURCE_DIR=. ODD_PAIR_CONFIGURE='-G Ninja' bats tests/commit.bats
 
@@ -40,14 +40,12 @@ commit() {
 }
 
 # configure SOURCE [cmake arguments...]: a fresh configure of SOURCE, in
-# SOURCE/build, without the compiler flags that dpkg-buildpackage and
-# rpmbuild export, which are the host's and not a cross compiler's, and
-# without their SOURCE_DATE_EPOCH; what it says is on stdout.
+# SOURCE/build, without a SOURCE_DATE_EPOCH of the caller's, which would
+# stand for the commit's time; what it says is on stdout.
 configure() {
   local source=$1
   shift
-  env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u SOURCE_DATE_EPOCH \
-    cmake -S "$source" -B "$source/build" "${configure_args[@]}" "$@"
+  env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$source/build" "${configure_args[@]}" "$@"
 }
 
 # label: the version that the configure on stdin says it labels the build with.
