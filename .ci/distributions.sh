@@ -53,7 +53,7 @@ rpm_build() {
   rpmbuild --nodeps --load "$top/$1" --define "_topdir $PWD/rpmbuild" "${@:2}"
 }
 release=$(tar -xzOf "$tarball" --wildcards '*/debian/changelog' | dpkg-parsechangelog -l - -S Version)
-release=${release%-*} release=${release%+git*}
+release=${release%-*} release=${release%%+*}
 
 unpacked debian-revision
 (cd "$work/$case" && dch -i --maintmaint "A revision of the maintainer's own.")

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Snapshots rise along the history. In a scratch clone, HEAD tagged as the
-# release and then commits after it: the first in the second that the
-# newest debian/changelog entry is dated, as a release committed by a
-# script that ran dch, and each of the others a second, a day or a change
-# of day in UTC after the one before, one of them made where it was the
-# next day already. Two pairs of them fall on one day in UTC, and in each
-# the earlier commit's abbreviated name starts with a letter and the later
-# one's with a digit: after the same text, as in a label, dpkg and rpm both
-# sort the later one's first, so that an order by name would show. The
-# source tarball of each is labelled, by its name and by its
-# odd-pair.spec's Version, above the one before by dpkg's and by rpm's
-# comparisons, and below the next release; and the debian/changelog entry
-# it carries is dated after the one before it. Run it from the project's
-# top.
+# Snapshots rise along the history, whatever their commits' times. In a
+# scratch clone, HEAD tagged as the release and then commits after it: the
+# first in the second that the newest debian/changelog entry is dated, as a
+# release committed by a script that ran dch; three in one second, as git
+# am or a scripted rebase makes them, then one an hour before its parent,
+# as a rebase of older work or a skewed clock makes it; and then a change
+# of day in UTC, one of them made where it was the next day already. Their
+# abbreviated names are chosen so that an order by name, after the same
+# text, would sort each of the three in one second below the one before,
+# by dpkg and by rpm. The source tarball of each is labelled, by its name
+# and by its odd-pair.spec's Version, above the one before by dpkg's and by
+# rpm's comparisons, and below the next release; each label ends in the
+# commit's name; and the debian/changelog entry it carries is dated after
+# the one before it. Run it from the project's top.
 #
 #   .ci/snapshot-order.sh
 set -euo pipefail
@@ -52,7 +52,10 @@ echo "ok: the release: $release"
 day() { date -u -d "@$(($(git log -1 --format=%ct) + $1 * 86400))" +%F; }
 failures=0
 # Each TIME/START: a commit at TIME whose abbreviated name starts with START.
-for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" "$(day 1)T10:00:00Z/[a-f]" "$(day 1)T10:00:01Z/[0-9]" \
+# After a letter, a digit sorts first; after the same letters, a smaller
+# number does.
+for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" \
+  "$(day 1)T10:00:00Z/[a-f]" "$(day 1)T10:00:00Z/9[a-f]" "$(day 1)T10:00:00Z/[0-8][a-f]" "$(day 1)T09:00:00Z/" \
   "$(day 2)T00:30:00+02:00/[a-f]" "$(day 1)T23:59:59Z/[0-9]" "$(day 2)T00:00:00Z/" "$(day 3)T00:00:00Z/"; do
   time=${commit%/*} start=${commit##*/} attempt=0
   GIT_COMMITTER_DATE=$time git commit -q --allow-empty -m "at $time"
@@ -61,7 +64,8 @@ for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" "$(day 1)T10:00:00Z/[
     GIT_COMMITTER_DATE=$time git commit -q --amend --allow-empty -m "at $time, $attempt"
   done
   read -r label rpm_label < <(labels)
-  wrong=()
+  hash=$(git rev-parse --short HEAD) wrong=()
+  [[ $label == *".$hash" && $rpm_label == *"git$hash" ]] || wrong+=("it does not end in the commit's name, $hash")
   dpkg --compare-versions "$previous" lt "$label" || wrong+=("dpkg sorts it below $previous")
   dpkg --compare-versions "$label" lt "$next" || wrong+=("dpkg sorts it above $next")
   [[ $(rpm --eval "%{lua: print(rpm.vercmp('$previous_rpm', '$rpm_label'))}") == -1 ]] ||
@@ -75,7 +79,7 @@ for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" "$(day 1)T10:00:00Z/[
     echo "FAILED: the commit at $time, labelled $label and $rpm_label: $(printf '%s; ' "${wrong[@]}")"
     failures=$((failures + 1))
   else
-    echo "ok: the commit at $time, $(git rev-parse --short HEAD): $label and $rpm_label, above the one before, its entry after the one before it"
+    echo "ok: the commit at $time, $hash: $label and $rpm_label, above the one before, its entry after the one before it"
   fi
   previous=$label previous_rpm=$rpm_label
 done

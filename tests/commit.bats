@@ -118,6 +118,28 @@ the_page_dated() {
   [[ $(configure "$repository" -DODD_PAIR_VERSION=9.8.7 | label) == 9.8.7 ]]
 }
 
+# Packages built in a snapshot's tree with the release's version would claim
+# to be the release; a distribution's own snapshot version names itself.
+@test "ODD_PAIR_VERSION: the release's refused in a snapshot's tree, a distribution's snapshot taken" {
+  commit 2026-01-05T09:08:07Z "a change"
+  hash=$(git -C "$repository" rev-parse --short HEAD)
+  archived HEAD "$BATS_TEST_TMPDIR/tree"
+  for source in "$repository" "$BATS_TEST_TMPDIR/tree"; do
+    rm -rf "$source/build"
+    run -1 configure "$source" -DODD_PAIR_VERSION="$release"
+    [[ $(tr -s ' \n' ' ' <<<"$output") == *"ODD_PAIR_VERSION is $release, the release, but this tree is commit $hash, its snapshot $release+"*".$hash: build the packages from the source tarball, which cmake --workflow --preset source makes of the commit"* ]]
+    for version in "$release+git20260105" "$release^20260105git$hash"; do
+      rm -rf "$source/build"
+      [[ $(configure "$source" -DODD_PAIR_VERSION="$version" | label) == "$version" ]]
+    done
+  done
+}
+
+@test "ODD_PAIR_VERSION: the release's taken in the release's tree" {
+  archived HEAD "$BATS_TEST_TMPDIR/tree"
+  [[ $(configure "$BATS_TEST_TMPDIR/tree" -DODD_PAIR_VERSION="$release" | label) == "$release" ]]
+}
+
 @test "the source tarball: refused from a clone with an uncommitted change, which it names" {
   configure "$repository" >/dev/null
   echo "# a change" >>"$repository/README.md"
