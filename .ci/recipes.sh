@@ -44,15 +44,6 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $1: $2"; exit 1; }
 
-# recipe NAME: its lines, from README.md.
-recipe() {
-  awk -v want="$1" '
-    /^<!-- recipe: [a-z-]+ -->$/ { name = $3; next }
-    name != "" && /^```sh$/ { inside = 1; next }
-    inside && /^```$/ { inside = 0; name = ""; next }
-    inside && name == want { print }
-    { name = inside ? name : "" }' README.md
-}
 mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
 ((${#all[@]})) || { echo "recipes.sh: README.md marks no recipe" >&2; exit 1; }
 (($#)) || set -- "${all[@]}"
@@ -173,8 +164,8 @@ check() {
 for suite in "${suites[@]}"; do
   bare "$suite"
   for recipe_name in "$@"; do
-    mapfile -t lines < <(recipe "$recipe_name")
-    ((${#lines[@]})) || fail "$recipe_name" "README.md has no such recipe"
+    text=$(bash tests/examples.sh recipe "$recipe_name" README.md) || fail "$recipe_name" "README.md has no such recipe"
+    mapfile -t lines <<<"$text"
     echo "== recipe $recipe_name, on Debian $suite"
     printf '   %s\n' "${lines[@]}"
     enter "$recipe_name"

@@ -12,12 +12,16 @@
 #       and the line.
 #   examples.sh output COMMAND FILE
 #       prints the lines that FILE shows for its first example of COMMAND.
+#   examples.sh recipe NAME FILE
+#       prints the lines of the ```sh block that follows the line
+#       "<!-- recipe: NAME -->" in the Markdown file FILE: a recipe, which CI
+#       runs as it stands (.ci/recipes.sh, and the release in .ci/run).
 set -uo pipefail
 # The sessions run, and the tools' messages are read, in the C locale: a
 # locale that the caller names but the system lacks would add bash's warning.
 export LC_ALL=C
 
-usage="usage: examples.sh run FILE... -- [emulator...] path/to/odd-pair | examples.sh output COMMAND FILE"
+usage="usage: examples.sh run FILE... -- [emulator...] path/to/odd-pair | examples.sh output COMMAND FILE | examples.sh recipe NAME FILE"
 
 # examples FILE: a line "B" where a block of examples begins,
 # "$<TAB>LINE<TAB>COMMAND" for each command in it and ">LINE<TAB>OUTPUT" for
@@ -59,6 +63,17 @@ case ${1-} in
       /^[BU]/ { if (found) done = 1; next }
       found { sub(/^>[0-9]*\t/, ""); print }
       END { exit !found }' || { echo "examples.sh: $3 has no example of \"$2\"" >&2; exit 1; }
+    exit 0 ;;
+  recipe)
+    (($# == 3)) || { echo "$usage" >&2; exit 2; }
+    readable "$3"
+    awk -v want="$2" '
+      /^<!-- recipe: [a-z-]+ -->$/ { name = $3; next }
+      name != "" && /^```sh$/ { inside = 1; next }
+      inside && /^```$/ { inside = 0; name = ""; next }
+      inside && name == want { print; found = 1 }
+      { name = inside ? name : "" }
+      END { exit !found }' "$3" || { echo "examples.sh: $3 has no recipe \"$2\"" >&2; exit 1; }
     exit 0 ;;
   run) shift ;;
   *) echo "$usage" >&2; exit 2 ;;
