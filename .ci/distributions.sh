@@ -90,6 +90,6 @@ git show HEAD:rpm/odd-pair.spec | sed -e "1i %global commit $commit" \
 built "Fedora's snapshot layout, $release^20990101git${commit:0:7}" \
   rpm_build .ci/fedora.macros --undefine _unique_debug_srcs -ba odd-pair.spec
 labelled "Fedora's snapshot layout" "$release^20990101git${commit:0:7}" "$work/$case"/rpmbuild/RPMS/*/odd-pair-[0-9]*.rpm
-rpm -qpl "$work/$case"/rpmbuild/RPMS/*/odd-pair-debugsource-*.rpm | grep -q '/src/main\.cpp$' ||
+rpm -qpl "$work/$case"/rpmbuild/RPMS/*/odd-pair-debugsource-*.rpm | grep '/src/main\.cpp$' >/dev/null ||
   { echo "FAILED: Fedora's snapshot layout: -debugsource holds no src/main.cpp"; exit 1; }
 echo "ok: Fedora's snapshot layout, without unique debug source folders: -debugsource holds src/main.cpp"

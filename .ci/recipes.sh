@@ -137,7 +137,7 @@ check() {
       [[ -f $rpm && -f $debuginfo ]] || fail "$1" "no RPM and -debuginfo RPM in ~/rpmbuild/RPMS/x86_64"
       [[ $'\n'$(rpm -qpl "$rpm")$'\n' == *$'\n'/usr/bin/odd-pair$'\n'* ]] ||
         fail "$1" "the RPM does not hold /usr/bin/odd-pair"
-      rpm -qpl "$debuginfo" | grep -q '/src/main\.cpp$' || fail "$1" "the -debuginfo RPM holds no src/main.cpp"
+      rpm -qpl "$debuginfo" | grep '/src/main\.cpp$' >/dev/null || fail "$1" "the -debuginfo RPM holds no src/main.cpp"
       grep -q '^100% tests passed' "$log" || fail "$1" "the RPM's %check did not pass the test suite"
       echo "ok: ${srpm##*/}, and from it, its test suite passed, ${rpm##*/}, holding /usr/bin/odd-pair, and ${debuginfo##*/}, holding src/main.cpp" ;;
     tarball)
@@ -224,7 +224,7 @@ strace_case() {
   chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR=/usr/local/bin/odd-pair ODD_PAIR_EVERY_CASE=1 \
     "$@" bats --filter '^first write fails once, by strace$' tests/cli.bats
 }
-strace_case | tee -a "$log" | grep -q '^ok 1 .* # skip needs what the host lacks: strace is not installed' ||
+strace_case | tee -a "$log" | grep '^ok 1 .* # skip needs what the host lacks: strace is not installed' >/dev/null ||
   fail skips "without strace, its case is not skipped"
 ! strace_case ODD_PAIR_NO_SKIPS=1 >>"$log" 2>&1 ||
   fail skips "without strace, its case passes under ODD_PAIR_NO_SKIPS=1"
