@@ -10,9 +10,9 @@
 # text, would sort each of the three in one second below the one before,
 # by dpkg and by rpm. The source tarball of each is labelled, by its name
 # and by its odd-pair.spec's Version, above the one before by dpkg's and by
-# rpm's comparisons, and below the next release; each label ends in the
-# commit's name; and the debian/changelog entry it carries is dated after
-# the one before it. Run it from the project's top.
+# rpm's comparisons, and below the next release; each label has the form
+# that the README gives, naming the commit; and the debian/changelog entry
+# it carries is dated after the one before it. Run it from the project's top.
 #
 #   .ci/snapshot-order.sh
 set -euo pipefail
@@ -64,8 +64,13 @@ for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" \
     GIT_COMMITTER_DATE=$time git commit -q --amend --allow-empty -m "at $time, $attempt"
   done
   read -r label rpm_label < <(labels)
+  # The forms that the README gives, VERSION+N.gitDATE.TIME.HASH and
+  # VERSION^N.DATE.TIMEgitHASH, as git tells their parts.
   hash=$(git rev-parse --short HEAD) wrong=()
-  [[ $label == *".$hash" && $rpm_label == *"git$hash" ]] || wrong+=("it does not end in the commit's name, $hash")
+  count=$(git describe --tags --match 'v[0-9]*' --long) count=${count%-g*} count=${count##*-}
+  utc=$(TZ=UTC git log -1 --date=format-local:%Y%m%d.%H%M%S --format=%cd)
+  [[ $label == "$release+$count.git$utc.$hash" ]] || wrong+=("dpkg's is not $release+$count.git$utc.$hash")
+  [[ $rpm_label == "$release^$count.${utc}git$hash" ]] || wrong+=("rpm's is not $release^$count.${utc}git$hash")
   dpkg --compare-versions "$previous" lt "$label" || wrong+=("dpkg sorts it below $previous")
   dpkg --compare-versions "$label" lt "$next" || wrong+=("dpkg sorts it above $next")
   [[ $(rpm --eval "%{lua: print(rpm.vercmp('$previous_rpm', '$rpm_label'))}") == -1 ]] ||

@@ -95,13 +95,19 @@ the_page_dated() {
   the_page_dated 2025-12-31 "$repository/build/tree"
 }
 
+# A plain copy of the files, beside the clone and inside it, where git would
+# tell of the clone's commit, not the copy's.
 @test "a tree that tells nothing of its commit: not the release, and the configure says so, and which time it takes" {
-  cp -R "$repository" "$BATS_TEST_TMPDIR/copy" && rm -rf "$BATS_TEST_TMPDIR/copy/.git" "$BATS_TEST_TMPDIR/copy/build"
-  run -0 configure "$BATS_TEST_TMPDIR/copy"
-  [[ $(label <<<"$output") == "$release+unknown" ]]
-  output=$(tr -s ' \n' ' ' <<<"$output")
-  [[ $output == *"odd-pair $release+unknown: neither git nor git archive tells which commit this tree is, so its version is not known"* ]]
-  [[ $output == *"this tree is neither a git clone nor made by git archive: the timestamps are the time of this configure"* ]]
+  commit 2026-01-05T09:08:07Z "a change"
+  for copy in "$BATS_TEST_TMPDIR/copy" "$repository/build/copy"; do
+    mkdir -p "$copy"
+    (cd "$repository" && git ls-files -z | xargs -0 cp --parents -t "$copy")
+    run -0 configure "$copy"
+    [[ $(label <<<"$output") == "$release+unknown" ]]
+    output=$(tr -s ' \n' ' ' <<<"$output")
+    [[ $output == *"odd-pair $release+unknown: neither git nor git archive tells which commit this tree is, so its version is not known"* ]]
+    [[ $output == *"this tree is neither a git clone nor made by git archive: the timestamps are the time of this configure"* ]]
+  done
 }
 
 # git that cannot read the clone, as when another user owns it: here, one
