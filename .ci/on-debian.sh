@@ -21,8 +21,10 @@ host=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk -v host="$host" '$2 == host { print $1; exit }')
 [[ -n $mirror ]] || { echo "on-debian.sh: no $host mirror in this machine's apt sources" >&2; exit 1; }
 
-root=$(mktemp -d /var/tmp/odd-pair-on-debian.XXXXXX)
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/odd-pair-on-debian.XXXXXX")
 trap 'rm -rf "$root"' EXIT
+# The root of a system, which its users, apt's _apt among them, can enter.
+chmod 0755 "$root"
 echo "a bare Debian $suite from $mirror, in $root"
 debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.log" 2>&1 ||
   { tail -20 "$root.log"; echo "on-debian.sh: debootstrap $suite failed" >&2; exit 1; }
