@@ -91,12 +91,17 @@ hardened() {
   hardening-check "${options[@]}" "$1"
 }
 
-# stack_protected PROGRAM DEBUG_FOLDER: the debug information in
-# DEBUG_FOLDER records -fstack-protector-strong.
+# stack_protected PROGRAM DEBUG_FOLDER: the compile that the debug
+# information in DEBUG_FOLDER records sets -fstack-protector-strong last,
+# as the compiler reads its flags, so that no later flag turns it off.
 stack_protected() {
+  local producer last
   # readelf complains that a debug file has no program interpreter.
-  readelf --debug-dump=info "$(find "$2" -type f -name '*.debug')" 2>/dev/null | grep -m1 DW_AT_producer |
-    grep -qF -- -fstack-protector-strong || { echo "$1 is not built with -fstack-protector-strong"; return 1; }
+  producer=$(readelf --debug-dump=info "$(find "$2" -type f -name '*.debug')" 2>/dev/null |
+    awk '/DW_AT_producer/ && !found { found = 1; print }')
+  last=$(grep -oE -- '-f(no-)?stack-protector(-[a-z]+)?' <<<"$producer" | tail -1)
+  [[ $last == -fstack-protector-strong ]] ||
+    { echo "$1 is compiled with ${last:-no stack protector flag} last, not -fstack-protector-strong"; return 1; }
 }
 
 # no_style_problem MANUAL_PAGE_GZ: mandoc's strictest lint finds nothing;
