@@ -46,9 +46,9 @@ project_version() {
 }
 last=$(project_version)
 dpkg --compare-versions "$version" gt "$last" || refuse "$version does not rise above the last release, $last"
-# The items under "## Unreleased", up to the next heading, without the
-# blank lines around them.
-items=$(awk '/^## / { inside = ($0 == "## Unreleased"); next } inside && (started || NF) { started = 1; print }' CHANGELOG.md)
+# The items under "## Unreleased", up to the next heading, without blank
+# lines, which in a %changelog would end the entry.
+items=$(awk '/^## / { inside = ($0 == "## Unreleased"); next } inside && NF' CHANGELOG.md)
 [[ $items == "- "* ]] || refuse "CHANGELOG.md has no item under \"## Unreleased\" to release"
 
 maintainer=$(perl -MDpkg::Control::Info -e 'print Dpkg::Control::Info->new("debian/control")->get_source->{Maintainer}')
