@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Snapshots rise along the history, whatever their commits' times. In a
-# scratch clone, HEAD tagged as the release and then commits after it: the
-# first in the second that the newest debian/changelog entry is dated, as a
-# release committed by a script that ran dch; three in one second, as git
-# am or a scripted rebase makes them, then one an hour before its parent,
-# as a rebase of older work or a skewed clock makes it; and then a change
-# of day in UTC, one of them made where it was the next day already. Their
-# abbreviated names are chosen so that an order by name, after the same
-# text, would sort each of the three in one second below the one before,
-# by dpkg and by rpm. The source tarball of each is labelled, by its name
-# and by its odd-pair.spec's Version, above the one before by dpkg's and by
-# rpm's comparisons, and below the next release; each label has the form
-# that the README gives, naming the commit; and the debian/changelog entry
-# it carries is dated after the one before it. Run it from the project's top.
+# scratch clone, HEAD with a revision of the packaging's, dated where it is
+# the next day already, tagged as the release, and then commits after it:
+# the first in the second that the newest debian/changelog entry is dated,
+# as a release committed by a script that ran dch; three in one second, as
+# git am or a scripted rebase makes them, then one an hour before its
+# parent, as a rebase of older work or a skewed clock makes it; and then a
+# change of day in UTC, one of them made where it was the next day already.
+# Their abbreviated names are chosen so that an order by name, after the
+# same text, would sort each of the three in one second below the one
+# before, by dpkg and by rpm. The source tarball of each is labelled, by its
+# name and by its odd-pair.spec's Version, above the one before by dpkg's
+# and by rpm's comparisons, and below the next release; each label has the
+# form that the README gives, naming the commit; and the debian/changelog
+# entry it carries is dated after the one before it, its %changelog entry
+# not before the one before it. Run it from the project's top.
 #
 #   .ci/snapshot-order.sh
 set -euo pipefail
@@ -41,6 +43,19 @@ labels() {
 release=$(labels)
 release=${release%%[+ ]*}
 next=${release%.*}.$((${release##*.} + 1))
+# The release's newest records, a revision of its packaging's, made at
+# 18:00 UTC, where it is the next day already at UTC+14: the entry by dch
+# there, and odd-pair.spec's dated by its day, as the maintainer there
+# dates them. Its snapshots are dated the day before in UTC.
+revised=$(($(git log -1 --format=%ct) / 86400 * 86400 + 18 * 3600))
+export TZ=LINT-14
+faketime "$(date -d "@$revised" '+%Y-%m-%d %H:%M:%S')" dch -i --maintmaint "A revision of the packaging's."
+sed -i -e 's/^Release:\( *\).*/Release:\12%{?dist}/' -e "/^%changelog\$/a * $(date -d "@$revised" '+%a %b %d %Y') \
+$(dpkg-parsechangelog -S Maintainer) - $release-2\\
+- A revision of the packaging's.\\
+" rpm/odd-pair.spec
+unset TZ
+GIT_COMMITTER_DATE=@$revised git commit -q -am "A revision of the packaging's"
 git tag -f -a "v$release" -m "odd-pair $release" >/dev/null
 read -r previous previous_rpm < <(labels)
 [[ $previous == "$release" && $previous_rpm == "$release" ]] ||
@@ -80,11 +95,14 @@ for commit in "$(dpkg-parsechangelog -S Timestamp) +0000/" \
   (($(dpkg-parsechangelog -l "$work/changelog" -S Timestamp) >
     $(dpkg-parsechangelog -l "$work/changelog" --offset 1 --count 1 -S Timestamp))) ||
     wrong+=("its debian/changelog entry is not dated after the one before")
+  # rpm reads no entry after one dated later than the one above it.
+  mapfile -t times < <(rpmspec -q --srpm --qf '[%{CHANGELOGTIME}\n]' "$work/odd-pair.spec" 2>/dev/null)
+  ((${#times[@]} >= 2 && times[0] >= times[1])) || wrong+=("its %changelog entry is dated before the one before it")
   if ((${#wrong[@]})); then
     echo "FAILED: the commit at $time, labelled $label and $rpm_label: $(printf '%s; ' "${wrong[@]}")"
     failures=$((failures + 1))
   else
-    echo "ok: the commit at $time, $hash: $label and $rpm_label, above the one before, its entry after the one before it"
+    echo "ok: the commit at $time, $hash: $label and $rpm_label, above the one before, its entries after the ones before them"
   fi
   previous=$label previous_rpm=$rpm_label
 done
