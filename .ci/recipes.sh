@@ -196,7 +196,7 @@ leave
 echo "== the .deb and the RPM without their test suites, in a bare Debian $suite without GoogleTest and strace"
 enter no-tests
 as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
-  'apt-get install --no-install-recommends make git devscripts libdistro-info-perl faketime rpm elfutils file cpio'
+  'apt-get install --no-install-recommends make git rpm elfutils file cpio'
 for package in libgtest-dev strace; do
   # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
   ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -13,14 +13,14 @@
 # The release's tarball is git archive's, which writes the commit into
 # cmake/version.cmake. A snapshot's, VERSION not being RELEASE, holds the
 # packaging's records of it too, so that the packages built from it are
-# labelled as that snapshot: a debian/changelog entry for VERSION-1, written
-# by dch, and in rpm/odd-pair.spec the version RPM_VERSION and a %changelog
-# entry for it. Each is dated at the commit's time, or where that is not
-# after the newest debian/changelog entry's, a second after that entry: a
-# release committed in the second that dch dated it, or on a clock behind
-# dch's; the %changelog entry by its day in UTC, or where that is before the
-# day that the newest debian/changelog entry names, by that day. The tarball
-# is made again from a folder beside OUTPUT, in the build's own tree.
+# labelled as that snapshot: a debian/changelog entry for VERSION-1, and in
+# rpm/odd-pair.spec the version RPM_VERSION and a %changelog entry for it.
+# Each is dated at the commit's time, or where that is not after the newest
+# debian/changelog entry's, a second after that entry: a release committed
+# in the second that dch dated it, or on a clock behind dch's; the
+# %changelog entry by its day in UTC, or where that is before the day that
+# the newest debian/changelog entry names, by that day. The tarball is made
+# again from a folder beside OUTPUT, in the build's own tree.
 set -euo pipefail
 (($# == 4)) || { echo "usage: source-tarball.sh RELEASE VERSION RPM_VERSION OUTPUT" >&2; exit 2; }
 release=$1 version=$2 rpm_version=$3 output=$4
@@ -51,13 +51,15 @@ previous=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)
 day=$(date -u -d "@$epoch" +%F)
 previous_day=$(date -d "$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Date | cut -d ' ' -f 2-4)" +%F)
 [[ $day > "$previous_day" ]] || day=$previous_day
-# In the name of the last entry's maintainer; dch dates its entry now, so
-# it is shown the entry's time, stopped there (-f).
+# The entry, in the name of the last entry's maintainer, in the bytes that
+# dch would write, dated at the commit's time.
 maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
-email=${maintainer##*<}
-(cd "$tree" && DEBFULLNAME=${maintainer% <*} DEBEMAIL=${email%>} TZ=UTC \
-  faketime -f "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
-  dch --newversion "$version-1" --distribution UNRELEASED "Snapshot of commit $hash, after $release.")
+{
+  printf 'odd-pair (%s-1) UNRELEASED; urgency=medium\n\n  * Snapshot of commit %s, after %s.\n\n -- %s  %s\n\n' \
+    "$version" "$hash" "$release" "$maintainer" "$(LC_ALL=C date -u -R -d "@$epoch")"
+  cat "$tree/debian/changelog"
+} >"$work/changelog"
+mv "$work/changelog" "$tree/debian/changelog"
 sed -i -e "s/^Version:.*/Version:        $rpm_version/" \
   -e "s/^%global upstream_version .*/%global upstream_version $version/" \
   -e "/^%changelog\$/a * $(LC_ALL=C date -d "$day" '+%a %b %d %Y') $maintainer - $rpm_version-1\\
