@@ -19,18 +19,23 @@ heading=$(grep -v -x '## Unreleased' "$top/CHANGELOG.md" | grep -m1 '^## ')
   { echo "CHANGELOG.md: its newest heading reads \"$heading\", not \"## VERSION (YYYY-MM-DD)\""; exit 1; }
 
 # The versions without Debian's revision, -1; the dates as YYYY-MM-DD, each
-# the day that its record names, in whatever time zone it was written: a
-# debian/changelog entry's date as it stands, in its own offset from UTC,
-# and a %changelog entry's day, which rpm reads as noon UTC on it. So the
-# records agree wherever and whenever the release is cut.
+# the day that its record names, in the time zone where it was written: a
+# debian/changelog entry's date as it stands, in its own offset from UTC;
+# the %changelog entry's time, which rpm reads in UTC (a day alone, as noon
+# UTC on it), in that same offset. So the records agree wherever and
+# whenever the release is cut.
+debian_date=$("${debian[@]}" -S Date)
+offset=${debian_date##* }
+offset=$((${offset:0:1}1 * (10#${offset:1:2} * 3600 + 10#${offset:3:2} * 60)))
+rpm_time=$("${rpm_spec[@]}" --qf '%{CHANGELOGTIME}')
 versions=(
   "CMakeLists.txt=$2"
   "debian/changelog=$(debian_version=$("${debian[@]}" -S Version) && echo "${debian_version%-*}")"
   "rpm/odd-pair.spec=$("${rpm_spec[@]}" --qf '%{VERSION}')"
   "CHANGELOG.md=${BASH_REMATCH[1]}")
 dates=(
-  "debian/changelog=$(debian_date=$("${debian[@]}" -S Date) && date -d "$(cut -d ' ' -f 2-4 <<<"$debian_date")" +%F)"
-  "rpm/odd-pair.spec=$(date -u -d "@$("${rpm_spec[@]}" --qf '%{CHANGELOGTIME}')" +%F)"
+  "debian/changelog=$(date -d "$(cut -d ' ' -f 2-4 <<<"$debian_date")" +%F)"
+  "rpm/odd-pair.spec=$(date -u -d "@$((rpm_time + offset))" +%F)"
   "CHANGELOG.md=${BASH_REMATCH[2]}")
 
 failures=0

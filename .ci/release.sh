@@ -59,14 +59,18 @@ key=$(git config user.signingkey || true)
 # From here on the records change; a failure before the commit puts them back.
 trap 'git checkout -q -- . && rm -rf "$work"' EXIT
 DEBFULLNAME=$name DEBEMAIL=$address dch --newversion "$version-1" --distribution unstable "New upstream release."
-# The day that dch's entry names, in its own offset, dates every record.
-dated=$(dpkg-parsechangelog -S Date | cut -d ' ' -f 2-4)
-day=$(LC_ALL=C date -d "$dated" +%F) rpm_day=$(LC_ALL=C date -d "$dated" '+%a %b %d %Y')
+# dch's entry dates every record: CHANGELOG.md by the day that it names,
+# in its own offset; the %changelog entry by its time, in UTC, the one zone
+# that rpm reads, so that the packages' timestamps (SOURCE_DATE_EPOCH) are
+# that time, not noon UTC on a day that may be yet to come.
+dated=$(dpkg-parsechangelog -S Date)
+day=$(LC_ALL=C date -d "$(cut -d ' ' -f 2-4 <<<"$dated")" +%F)
+rpm_date=$(LC_ALL=C date -u -d "$dated" '+%a %b %d %H:%M:%S UTC %Y')
 sed -i "0,/^  VERSION $last\$/s//  VERSION $version/" CMakeLists.txt
 sed -i "0,/^## Unreleased\$/s//## $version ($day)/" CHANGELOG.md
 # Debian has no tool that edits an RPM spec file (Fedora's rpmdev-bumpspec
 # is not packaged there), so this one is edited here.
-entry="* $rpm_day $name <$address> - $version-1"$'\n'"${items//%/%%}"$'\n'
+entry="* $rpm_date $name <$address> - $version-1"$'\n'"${items//%/%%}"$'\n'
 ENTRY=$entry awk '{ print } $0 == "%changelog" { print ENVIRON["ENTRY"] }' rpm/odd-pair.spec >"$work/odd-pair.spec"
 sed -e "s/^Version:\( *\).*/Version:\1$version/" -e "s/^Release:\( *\).*/Release:\11%{?dist}/" \
   "$work/odd-pair.spec" >rpm/odd-pair.spec

@@ -45,8 +45,8 @@ release=${release%%[+ ]*}
 next=${release%.*}.$((${release##*.} + 1))
 # The release's newest records, a revision of its packaging's, made at
 # 18:00 UTC, where it is the next day already at UTC+14: the entry by dch
-# there, and odd-pair.spec's dated by its day, as the maintainer there
-# dates them. Its snapshots are dated the day before in UTC.
+# there, and odd-pair.spec's at its time in UTC, as release.sh dates them.
+# Its snapshots are dated the day before in UTC.
 # That is the first 18:00 UTC after HEAD's commit and its newest entry.
 after=$(git log -1 --format=%ct) newest=$(dpkg-parsechangelog -S Timestamp)
 ((newest < after)) || after=$newest
@@ -54,7 +54,7 @@ revised=$((after / 86400 * 86400 + 18 * 3600))
 ((revised > after)) || revised=$((revised + 86400))
 export TZ=LINT-14
 faketime "$(date -d "@$revised" '+%Y-%m-%d %H:%M:%S')" dch -i --maintmaint "A revision of the packaging's."
-sed -i -e 's/^Release:\( *\).*/Release:\12%{?dist}/' -e "/^%changelog\$/a * $(date -d "@$revised" '+%a %b %d %Y') \
+sed -i -e 's/^Release:\( *\).*/Release:\12%{?dist}/' -e "/^%changelog\$/a * $(date -u -d "@$revised" '+%a %b %d %H:%M:%S UTC %Y') \
 $(dpkg-parsechangelog -S Maintainer) - $release-2\\
 - A revision of the packaging's.\\
 " rpm/odd-pair.spec

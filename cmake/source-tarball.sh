@@ -18,9 +18,9 @@
 # Each is dated at the commit's time, or where that is not after the newest
 # debian/changelog entry's, a second after that entry: a release committed
 # in the second that dch dated it, or on a clock behind dch's; the
-# %changelog entry by its day in UTC, or where that is before the day that
-# the newest debian/changelog entry names, by that day. The tarball is made
-# again from a folder beside OUTPUT, in the build's own tree.
+# %changelog entry at that time in UTC, the one zone that rpm reads, as the
+# release's is. The tarball is made again from a folder beside OUTPUT, in
+# the build's own tree.
 set -euo pipefail
 (($# == 4)) || { echo "usage: source-tarball.sh RELEASE VERSION RPM_VERSION OUTPUT" >&2; exit 2; }
 release=$1 version=$2 rpm_version=$3 output=$4
@@ -46,11 +46,6 @@ tree=$work/odd-pair-$version
 "${archive[@]}" | tar -x -C "$work"
 previous=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Timestamp)
 ((epoch > previous)) || epoch=$((previous + 1))
-# A %changelog entry names a day, and the release's is the day where it was
-# cut, which can be a day ahead of UTC's; rpm reads none below a later one.
-day=$(date -u -d "@$epoch" +%F)
-previous_day=$(date -d "$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Date | cut -d ' ' -f 2-4)" +%F)
-[[ $day > "$previous_day" ]] || day=$previous_day
 # The entry, in the name of the last entry's maintainer, in the bytes that
 # dch would write, dated at the commit's time.
 maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
@@ -62,7 +57,7 @@ maintainer=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Maintainer)
 mv "$work/changelog" "$tree/debian/changelog"
 sed -i -e "s/^Version:.*/Version:        $rpm_version/" \
   -e "s/^%global upstream_version .*/%global upstream_version $version/" \
-  -e "/^%changelog\$/a * $(LC_ALL=C date -d "$day" '+%a %b %d %Y') $maintainer - $rpm_version-1\\
+  -e "/^%changelog\$/a * $(LC_ALL=C date -u -d "@$epoch" '+%a %b %d %H:%M:%S UTC %Y') $maintainer - $rpm_version-1\\
 - Snapshot of commit $hash, after $release.\\
 " "$tree/rpm/odd-pair.spec"
 tar -c -C "$work" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
