@@ -1,73 +1,70 @@
 #!/usr/bin/env bash
-# Runs the README's recipes as a newcomer would, on a bare Debian 13 and on a
-# bare Debian 12: every block of README.md that follows a line
-# `<!-- recipe: NAME -->`, as written. Then, each on a bare system of the
-# host's own release, which made the first build's artifacts, ARTIFACTS,
-# what needs a system that holds no more than it declares:
-# - autopkgtest on its .deb, with only what debian/tests/control asks for;
-# - the .deb and the RPM built without their test suites, with neither
-#   GoogleTest nor strace installed: the .deb is the first build's, bit for
-#   bit, and the RPM holds the same files;
-# - a cli case that needs what the host lacks, strace: skipped there, and
-#   failing under ODD_PAIR_NO_SKIPS=1, where the CI host, which has it all,
-#   cannot show it; and the test suite, as the README's Testing recipe
+# Runs the README's recipes as a newcomer would, each on a bare Debian 13 or
+# 12: a block of README.md that follows a line `<!-- recipe: NAME -->`, as
+# written. And, each on a bare system of the host's own release, which made
+# the first build's artifacts, ARTIFACTS, a case that needs a system that
+# holds no more than it declares:
+# - autopkgtest: autopkgtest on its .deb, with only what
+#   debian/tests/control asks for;
+# - buildrequires: the source RPM rebuilt, with its test suite, with only
+#   what its BuildRequires name, as .ci/buildrequires.debian gives Debian's
+#   names for them;
+# - no-tests: the .deb and the RPM built without their test suites, with
+#   neither GoogleTest nor strace installed: the .deb is the first build's,
+#   bit for bit, and the RPM holds the same files;
+# - skips: a cli case that needs what the host lacks, strace: skipped there,
+#   and failing under ODD_PAIR_NO_SKIPS=1, where the CI host, which has it
+#   all, cannot show it; and the test suite, as the README's Testing recipe
 #   builds it but without strace, in which ctest shows the test cli, and it
 #   alone, as skipped.
 #
-# A root made once for each release with `debootstrap --variant=minbase`,
-# from the mirror of this machine's own release in its apt sources, the
-# host's release last, is copied afresh for each, with a
-# fresh clone of HEAD in the home of an unprivileged user, newcomer. In a
-# recipe, the lines after `# as root` run as root, those after `# as
-# yourself` as newcomer, each in a login shell at the top of the clone, one
-# line at a time; apt's question is answered yes. Then the runner checks what
-# the recipe promises. It fails naming the recipe and the line. Run it as
-# root.
+# A root made once for each release, BASE, with `debootstrap
+# --variant=minbase`, from the mirror of this machine's own release in its
+# apt sources, is copied afresh for each, with a fresh clone of HEAD in the
+# home of an unprivileged user, newcomer. In a recipe, the lines after `# as
+# root` run as root, those after `# as yourself` as newcomer, each in a
+# login shell at the top of the clone, one line at a time; apt's question is
+# answered yes. Then the runner checks what the recipe promises. It fails
+# naming the recipe and the line. Run it as root.
 #
-#   .ci/recipes.sh ARTIFACTS TOPDIR [NAME...]     (default: every recipe)
+#   .ci/recipes.sh bare SUITE BASE          (SUITE: trixie or bookworm)
+#   .ci/recipes.sh recipe NAME BASE
+#   .ci/recipes.sh case NAME BASE ARTIFACTS TOPDIR
 #
 # TOPDIR is the %_topdir of the first build's RPMs, where the RPMs without
 # their test suite are built too: debugedit's build ID follows its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ((EUID == 0)) || { echo "recipes.sh: run it as root, to make and enter the bare systems" >&2; exit 2; }
-(($# >= 2)) || { echo "usage: recipes.sh ARTIFACTS TOPDIR [NAME...]" >&2; exit 2; }
-artifacts=$(realpath "$1") topdir=$2
-shift 2
+usage="usage: recipes.sh bare SUITE BASE | recipes.sh recipe NAME BASE | recipes.sh case NAME BASE ARTIFACTS TOPDIR"
+case ${1-}/$# in
+  bare/3 | recipe/3 | case/5) ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 
-work=$(mktemp -d /tmp/odd-pair-recipes.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/odd-pair-recipes.XXXXXX")
 root=''
 cleanup() {
   if [[ -n $root ]] && mountpoint -q "$root/proc"; then umount "$root/proc" "$root/dev/shm"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $1: $2"; exit 1; }
-
-mapfile -t all < <(sed -n 's/^<!-- recipe: \([a-z-]*\) -->$/\1/p' README.md)
-((${#all[@]})) || { echo "recipes.sh: README.md marks no recipe" >&2; exit 1; }
-(($#)) || set -- "${all[@]}"
 expected=$(bash tests/examples.sh output odd-pair README.md)
 
-# The releases the recipes run on; the host's, on which the steps after the
-# recipes run too, comes last.
 host=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
-suites=()
-for suite in trixie bookworm; do [[ $suite == "$host" ]] || suites+=("$suite"); done
-((${#suites[@]} == 1)) || { echo "recipes.sh: the host runs \"$host\", not Debian 12 or 13" >&2; exit 1; }
-suites+=("$host")
-# shellcheck disable=SC2016 # apt's format, not the shell's
-mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk -v host="$host" '$2 == host { print $1; exit }')
-[[ -n $mirror ]] || { echo "recipes.sh: no $host mirror in this machine's apt sources" >&2; exit 1; }
-# bare SUITE: a bare Debian SUITE in $work/SUITE, with the user newcomer;
-# the roots that enter makes copy it.
+# bare SUITE BASE: a bare Debian SUITE in BASE, with the user newcomer; the
+# roots that enter makes copy it.
 bare() {
-  echo "a bare Debian $1 from $mirror"
-  debootstrap --variant=minbase "$1" "$work/$1" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  local mirror
+  [[ $1 == trixie || $1 == bookworm ]] || { echo "recipes.sh: \"$1\" is not Debian 13 or 12" >&2; exit 2; }
+  # shellcheck disable=SC2016 # apt's format, not the shell's
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk -v host="$host" '$2 == host { print $1; exit }')
+  [[ -n $mirror ]] || { echo "recipes.sh: no $host mirror in this machine's apt sources" >&2; exit 1; }
+  echo "a bare Debian $1 from $mirror, in $2"
+  debootstrap --variant=minbase "$1" "$2" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -20 "$work/debootstrap.log"; echo "recipes.sh: debootstrap $1 failed" >&2; exit 1; }
-  chroot "$work/$1" useradd --create-home --shell /bin/bash newcomer
-  echo 'APT::Get::Assume-Yes "true";' >"$work/$1/etc/apt/apt.conf.d/90answer-yes"
-  base=$work/$1
+  chroot "$2" useradd --create-home --shell /bin/bash newcomer
+  echo 'APT::Get::Assume-Yes "true";' >"$2/etc/apt/apt.conf.d/90answer-yes"
 }
 home=/home/newcomer
 clone=$home/odd-pair
@@ -75,7 +72,7 @@ clone=$home/odd-pair
 # enter NAME: a fresh copy of the bare system, as $root, with the clone in it,
 # and a log of its own; leave: gone again.
 enter() {
-  name=$1 root=$work/$1 log=$work/$suite-$1.log
+  name=$1 root=$work/$1 log=$work/$1.log
   : >"$log"
   cp -a "$base" "$root"
   # What a booted system has mounted: /proc, and /dev/shm, which faketime
@@ -161,77 +158,113 @@ check() {
   esac
 }
 
-for suite in "${suites[@]}"; do
-  bare "$suite"
-  for recipe_name in "$@"; do
-    text=$(bash tests/examples.sh recipe "$recipe_name" README.md) || fail "$recipe_name" "README.md has no such recipe"
-    mapfile -t lines <<<"$text"
-    echo "== recipe $recipe_name, on Debian $suite"
-    printf '   %s\n' "${lines[@]}"
-    enter "$recipe_name"
-    user=newcomer segment=()
-    for line in "${lines[@]}" '# end'; do
-      if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
-        ((${#segment[@]} == 0)) || as "$user" "${segment[@]}"
-        segment=()
-        [[ $line == '# as root' ]] && user=root || user=newcomer
-      elif [[ $line != '#'* && -n $line ]]; then
-        segment+=("$line")
-      fi
-    done
-    check "$recipe_name"
-    leave
+# recipe NAME: the README's recipe NAME, in a copy of $base.
+recipe() {
+  local text lines line user segment
+  text=$(bash tests/examples.sh recipe "$1" README.md) || fail "$1" "README.md has no such recipe"
+  mapfile -t lines <<<"$text"
+  echo "== recipe $1, on Debian $suite"
+  printf '   %s\n' "${lines[@]}"
+  enter "$1"
+  user=newcomer segment=()
+  for line in "${lines[@]}" '# end'; do
+    if [[ $line == '# as root' || $line == '# as yourself' || $line == '# end' ]]; then
+      ((${#segment[@]} == 0)) || as "$user" "${segment[@]}"
+      segment=()
+      [[ $line == '# as root' ]] && user=root || user=newcomer
+    elif [[ $line != '#'* && -n $line ]]; then
+      segment+=("$line")
+    fi
   done
-done
-
-echo "== autopkgtest on the first build's .deb, in a bare Debian $suite holding what its tests declare"
-enter autopkgtest
-git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
-autopkgtest "$artifacts"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$log" 2>&1 ||
-  { tail -40 "$log"; fail autopkgtest "it failed on the .deb"; }
-echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next }
-  summary && / PASS$/ { passed++ } END { print passed + 0 }' "$log") tests"
-leave
-
-echo "== the .deb and the RPM without their test suites, in a bare Debian $suite without GoogleTest and strace"
-enter no-tests
-as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
-  'apt-get install --no-install-recommends make git rpm elfutils file cpio'
-for package in libgtest-dev strace; do
-  # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
-  ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    fail no-tests "$package is installed"
-done
-mkdir -p "$root$topdir" && chroot "$root" chown newcomer:newcomer "$topdir"
-as newcomer 'cmake --workflow --preset source' 'tar -xzf build/source/odd-pair-*.tar.gz -C build/source' \
-  '(cd build/source/odd-pair-*/ && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc)' \
-  "rpmbuild -ta --nodeps --without check --load rpm/macros.debian --define '_topdir $topdir' build/source/odd-pair-*.tar.gz"
-deb=$(echo "$root$clone"/build/source/odd-pair_*.deb)
-cmp "$deb" "$artifacts/${deb##*/}" || fail no-tests "the nocheck .deb is not the first build's"
-for rpm in "$root$topdir"/RPMS/*/*.rpm; do
-  diff <(rpm -qp --dump "$rpm") <(rpm -qp --dump "$artifacts/${rpm##*/}") ||
-    fail no-tests "${rpm##*/}, built without check, holds other files than the first build's (>)"
-done
-echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
-leave
-
-echo "== a cli case that needs what a host lacks, in a bare Debian $suite with what the tests need but strace"
-enter skips
-cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
-as root 'apt-get update' 'apt-get install --no-install-recommends g++ cmake ninja-build git libgtest-dev bats'
-# strace_case [ENV...]: the first strace case, in the bare root.
-strace_case() {
-  chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR=/usr/local/bin/odd-pair ODD_PAIR_EVERY_CASE=1 \
-    "$@" bats --filter '^first write fails once, by strace$' tests/cli.bats
+  check "$1"
+  leave
 }
-strace_case | tee -a "$log" | grep '^ok 1 .* # skip needs what the host lacks: strace is not installed' >/dev/null ||
-  fail skips "without strace, its case is not skipped"
-! strace_case ODD_PAIR_NO_SKIPS=1 >>"$log" 2>&1 ||
-  fail skips "without strace, its case passes under ODD_PAIR_NO_SKIPS=1"
-as newcomer 'cmake --workflow --preset dev'
-[[ $(sed -n '/^The following tests did not run:$/,/^$/p' "$log" | grep -v '^The following') =~ ^[[:space:]]*[0-9]+' - cli (Skipped)'$ ]] ||
-  fail skips "without strace, ctest does not show the test cli, and it alone, as skipped"
-echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1; ctest shows the test cli, and it alone, as skipped"
-leave
 
-echo "the README's recipes, ${*}, on a bare Debian 13 and 12, and the packages' tests on $suite: all passed"
+case_autopkgtest() {
+  echo "== autopkgtest on the first build's .deb, in a bare Debian $suite holding what its tests declare"
+  enter autopkgtest
+  git archive --prefix=odd-pair/ HEAD | tar -x -C "$work"
+  autopkgtest "$artifacts"/odd-pair_*.deb "$work/odd-pair/" -- chroot "$root" >"$log" 2>&1 ||
+    { tail -40 "$log"; fail autopkgtest "it failed on the .deb"; }
+  echo "ok: autopkgtest passed the .deb: $(awk '/@@@ summary$/ { summary = 1; next }
+    summary && / PASS$/ { passed++ } END { print passed + 0 }' "$log") tests"
+  leave
+}
+
+case_no_tests() {
+  echo "== the .deb and the RPM without their test suites, in a bare Debian $suite without GoogleTest and strace"
+  enter no-tests
+  as root 'apt-get update' 'apt-get build-dep --no-install-recommends -P nocheck ./' \
+    'apt-get install --no-install-recommends make git rpm elfutils file cpio'
+  for package in libgtest-dev strace; do
+    # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
+    ! chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      fail no-tests "$package is installed"
+  done
+  mkdir -p "$root$topdir" && chroot "$root" chown newcomer:newcomer "$topdir"
+  as newcomer 'cmake --workflow --preset source' 'tar -xzf build/source/odd-pair-*.tar.gz -C build/source' \
+    '(cd build/source/odd-pair-*/ && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc)' \
+    "rpmbuild -ta --nodeps --without check --load rpm/macros.debian --define '_topdir $topdir' build/source/odd-pair-*.tar.gz"
+  deb=$(echo "$root$clone"/build/source/odd-pair_*.deb)
+  cmp "$deb" "$artifacts/${deb##*/}" || fail no-tests "the nocheck .deb is not the first build's"
+  for rpm in "$root$topdir"/RPMS/*/*.rpm; do
+    diff <(rpm -qp --dump "$rpm") <(rpm -qp --dump "$artifacts/${rpm##*/}") ||
+      fail no-tests "${rpm##*/}, built without check, holds other files than the first build's (>)"
+  done
+  echo "ok: without GoogleTest and strace, the nocheck .deb is the first build's, and the RPMs built without check hold its RPMs' files"
+  leave
+}
+
+case_buildrequires() {
+  echo "== the source RPM rebuilt, with its test suite, in a bare Debian $suite holding what its BuildRequires name alone"
+  enter buildrequires
+  srpm=$(echo "$artifacts"/odd-pair-[0-9]*.src.rpm)
+  needed=()
+  while read -r requirement _; do
+    [[ $requirement == rpmlib\(* ]] && continue
+    package=$(awk -v wanted="$requirement" '!/^#/ && $1 == wanted { print $2 }' .ci/buildrequires.debian)
+    [[ -n $package ]] || fail buildrequires "BuildRequires: $requirement has no Debian package in .ci/buildrequires.debian"
+    needed+=("$package")
+  done < <(rpm -qpR "$srpm")
+  cp "$srpm" "$root$home/"
+  as root 'apt-get update' "apt-get install --no-install-recommends rpm elfutils file cpio ${needed[*]}"
+  as newcomer "rpmbuild --rebuild --nodeps --load rpm/macros.debian ../${srpm##*/}"
+  grep -q '^100% tests passed' "$log" || fail buildrequires "the RPM's %check did not pass the test suite"
+  echo "ok: ${srpm##*/} rebuilt, its test suite passed, with what its BuildRequires name alone: ${needed[*]}"
+  leave
+}
+
+case_skips() {
+  echo "== a cli case that needs what a host lacks, in a bare Debian $suite with what the tests need but strace"
+  enter skips
+  cp "$artifacts/dynamic/odd-pair" "$root/usr/local/bin/"
+  as root 'apt-get update' 'apt-get install --no-install-recommends g++ cmake ninja-build git libgtest-dev bats'
+  # strace_case [ENV...]: the first strace case, in the bare root.
+  strace_case() {
+    chroot "$root" env -i -C "$clone" PATH=/usr/bin:/bin ODD_PAIR=/usr/local/bin/odd-pair ODD_PAIR_EVERY_CASE=1 \
+      "$@" bats --filter '^first write fails once, by strace$' tests/cli.bats
+  }
+  strace_case | tee -a "$log" | grep '^ok 1 .* # skip needs what the host lacks: strace is not installed' >/dev/null ||
+    fail skips "without strace, its case is not skipped"
+  ! strace_case ODD_PAIR_NO_SKIPS=1 >>"$log" 2>&1 ||
+    fail skips "without strace, its case passes under ODD_PAIR_NO_SKIPS=1"
+  as newcomer 'cmake --workflow --preset dev'
+  [[ $(sed -n '/^The following tests did not run:$/,/^$/p' "$log" | grep -v '^The following') =~ ^[[:space:]]*[0-9]+' - cli (Skipped)'$ ]] ||
+    fail skips "without strace, ctest does not show the test cli, and it alone, as skipped"
+  echo "ok: without strace, its case is skipped, and fails under ODD_PAIR_NO_SKIPS=1; ctest shows the test cli, and it alone, as skipped"
+  leave
+}
+
+suite=$(sed -n 's/^VERSION_CODENAME=//p' "${3-}/etc/os-release" 2>/dev/null || true)
+case $1 in
+  bare) bare "$2" "$3" ;;
+  recipe)
+    [[ -n $suite ]] || { echo "recipes.sh: $3 is no bare Debian that recipes.sh bare made" >&2; exit 2; }
+    base=$3
+    recipe "$2" ;;
+  case)
+    [[ $suite == "$host" ]] || { echo "recipes.sh: $3 is not a bare Debian $host, the host's release" >&2; exit 2; }
+    base=$3 artifacts=$(realpath "$4") topdir=$5
+    [[ $(type -t "case_${2//-/_}") == function ]] || { echo "recipes.sh: no case \"$2\"" >&2; exit 2; }
+    "case_${2//-/_}" ;;
+esac
