@@ -49,6 +49,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() { echo "FAILED: $1: $2"; exit 1; }
 expected=$(bash tests/examples.sh output odd-pair README.md)
 
 host=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
@@ -117,7 +118,20 @@ check() {
       the_pair_printed || fail "$1" "the program did not print $pair"
       man_page_shown || fail "$1" "man odd-pair did not show the page"
       [[ ! -e $root$home/.local ]] || fail "$1" "the uninstall left $(cd "$root$home" && find .local | paste -sd ' ')"
-      echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it and the folders it made" ;;
+      # The same uninstall where some folders were there before: a
+      # ~/.local/bin of the user's own, and root's /usr/local, as a bare
+      # Debian has it.
+      local uninstall before
+      mapfile -t uninstall < <(bash tests/examples.sh recipe "$1" README.md | sed '1,/^# later, to uninstall it/d')
+      as newcomer 'mkdir -p ~/.local/bin' 'cmake --install build/release --strip' "${uninstall[@]}"
+      [[ -d $root$home/.local/bin ]] || fail "$1" "the uninstall removed ~/.local/bin, which was there before"
+      [[ $(cd "$root$home" && find .local) == .local$'\n'.local/bin ]] ||
+        fail "$1" "with ~/.local/bin there before, the uninstall left $(cd "$root$home" && find .local | paste -sd ' ')"
+      before=$(find "$root/usr/local")
+      as root 'cmake --install build/release --prefix /usr/local --strip' "${uninstall[@]}"
+      [[ $(find "$root/usr/local") == "$before" ]] ||
+        fail "$1" "installed in /usr/local and uninstalled, it changed: $(diff <(echo "$before") <(find "$root/usr/local") | grep '^[<>]' | paste -sd ' ')"
+      echo "ok: the program printed $pair, installed in ~/.local and on PATH after . ~/.profile; man showed its page; the uninstall removed it and the folders it made, and kept ~/.local/bin and /usr/local's folders where they were there before" ;;
     debian-package)
       # shellcheck disable=SC2016 # dpkg-query's format, not the shell's
       [[ $(chroot "$root" dpkg-query -W -f='${Status}' odd-pair) == 'install ok installed' ]] ||
