@@ -54,7 +54,7 @@ constexpr auto four_odd_values = std::to_array<std::int32_t>({1, 2, 4, 7, 7, 9, 
 constexpr auto single_bits_twice = [] {
   std::array<std::int32_t, 2 * 32 + 2> list{};
   for (std::size_t bit = 0; bit < 32; ++bit) {
-    list.at(2 * bit) = list.at(2 * bit + 1) = static_cast<std::int32_t>(std::uint32_t{1} << bit);
+    list.at(2 * bit) = list.at((2 * bit) + 1) = static_cast<std::int32_t>(std::uint32_t{1} << bit);
   }
   list.at(64) = 0x6000'0000;
   list.at(65) = int_min + 0x2000'0000;
@@ -74,7 +74,7 @@ constexpr auto four_thousand_values = [] {
   std::uint32_t state = 1;
   for (std::size_t at = 0; at < pairs; ++at) {
     state = state * 1'664'525U + 1'013'904'223U;
-    list.at(at) = list.at(2 * pairs - 1 - at) = static_cast<std::int32_t>(state);
+    list.at(at) = list.at((2 * pairs) - 1 - at) = static_cast<std::int32_t>(state);
   }
   list.at(list.size() - 2) = 5;
   list.at(list.size() - 1) = 9;
