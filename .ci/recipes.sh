@@ -8,7 +8,7 @@
 #   debian/tests/control asks for;
 # - buildrequires: the source RPM rebuilt, with its test suite, with only
 #   what its BuildRequires name, as .ci/buildrequires.debian gives Debian's
-#   names for them;
+#   names for them, and what rpmbuild itself needs here;
 # - no-tests: the .deb and the RPM built without their test suites, with
 #   neither GoogleTest nor strace installed: the .deb is the first build's,
 #   bit for bit, and the RPM holds the same files;
@@ -241,8 +241,10 @@ case_buildrequires() {
     needed+=("$package")
   done < <(rpm -qpR "$srpm")
   cp "$srpm" "$root$home/"
-  as root 'apt-get update' "apt-get install --no-install-recommends rpm elfutils file cpio ${needed[*]}"
-  as newcomer "rpmbuild --rebuild --nodeps --load rpm/macros.debian ../${srpm##*/}"
+  as root 'apt-get update' "apt-get install --no-install-recommends rpm elfutils file cpio dpkg-dev ${needed[*]}"
+  (as newcomer "rpmbuild --rebuild --nodeps --load rpm/macros.debian ../${srpm##*/}") ||
+    fail buildrequires "it does not build with only what its BuildRequires name, ${needed[*]}: $(grep -m3 -E 'not found|No such file' "$log" | paste -sd ' ')"
+  ! grep -m1 'not found' "$log" || fail buildrequires "it built, but a command that it ran was not found"
   grep -q '^100% tests passed' "$log" || fail buildrequires "the RPM's %check did not pass the test suite"
   echo "ok: ${srpm##*/} rebuilt, its test suite passed, with what its BuildRequires name alone: ${needed[*]}"
   leave
