@@ -6,7 +6,9 @@
 # exits non-zero. Each job builds in folders of its own, so that any that do
 # not need each other run side by side. The RPMs of the first build are made
 # under ODD_PAIR_TOPDIR, which the run gives and removes: reprotest's builds
-# of them must share that path.
+# of them must share that path. The jobs' clones of the tree copy its
+# objects (git clone --no-hardlinks): Debian 13's git failed local clones
+# made side by side, saying that a hard link was "different from source".
 #
 #   ODD_PAIR_TOPDIR=DIR bash .ci/job.sh JOB
 set -euo pipefail
@@ -114,7 +116,7 @@ run_job() {
       workflow "${1#platform-}" ;;
     first)
       echo "every artifact, built once in a fresh clone, as .ci/artifacts.sh makes them, labelled"
-      git clone -q . "$first"
+      git clone -q --no-hardlinks . "$first"
       # Address space randomisation off, as in reprotest's own first build.
       (cd "$first" && setarch "$(uname -m)" -R bash .ci/artifacts.sh "$topdir") >"$ci/first.log" 2>&1 ||
         { tail -40 "$ci/first.log"; fail "the first build"; }
@@ -150,7 +152,7 @@ run_job() {
       # Not local: the trap reads it as the job ends.
       unprivileged=$(mktemp -d /tmp/odd-pair-unprivileged.XXXXXX)
       trap 'rm -rf "$unprivileged"' EXIT
-      git clone -q . "$unprivileged/odd-pair"
+      git clone -q --no-hardlinks . "$unprivileged/odd-pair"
       chown -R 65534:65534 "$unprivileged"
       (cd "$unprivileged/odd-pair" && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$unprivileged" \
         bash -c 'umask 077 && cmake --workflow --preset source && cmake --workflow --preset package') ||
@@ -163,7 +165,7 @@ run_job() {
       release=$(release)
       echo "every artifact of HEAD, the release $release, as a snapshot's, in a clone without its tag, checked"
       other=$ci/untagged
-      git clone -q . "$other"
+      git clone -q --no-hardlinks . "$other"
       git -C "$other" tag -d "v$release" >/dev/null
       (cd "$other" && bash .ci/artifacts.sh "$other/build/rpmbuild") >"$ci/untagged-build.log" 2>&1 ||
         { tail -40 "$ci/untagged-build.log"; fail "the build of HEAD in $other"; }
@@ -184,7 +186,7 @@ run_job() {
       cut=$ci/cut
       gnupg=$(mktemp -d /tmp/odd-pair-gnupg.XXXXXX)
       trap 'GNUPGHOME=$gnupg gpgconf --kill gpg-agent; rm -rf "$gnupg"' EXIT
-      git clone -q . "$cut"
+      git clone -q --no-hardlinks . "$cut"
       GNUPGHOME=$gnupg gpg --batch --passphrase '' --quick-gen-key 'odd-pair CI <ci@odd-pair.invalid>' ed25519 sign never 2>/dev/null
       key=$(GNUPGHOME=$gnupg gpg --batch --quiet --list-secret-keys --with-colons | awk -F: '$1 == "fpr" { print $10; exit }')
       git -C "$cut" config user.name "odd-pair CI"

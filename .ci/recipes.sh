@@ -80,7 +80,7 @@ enter() {
   # needs.
   mount -t proc proc "$root/proc"
   mkdir -p "$root/dev/shm" && mount -t tmpfs tmpfs "$root/dev/shm"
-  git clone -q . "$root$clone"
+  git clone -q --no-hardlinks . "$root$clone"
   chroot "$root" chown -R newcomer:newcomer "$clone"
 }
 leave() {

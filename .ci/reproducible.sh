@@ -30,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 # reprotest's form of a finished build: the artifacts under source-root/.
 mkdir -p "$work/first/source-root/build"
 cp -a "$first/build/artifacts" "$work/first/source-root/build/"
-(umask 077 && git clone -q . "$work/second")
+(umask 077 && git clone -q --no-hardlinks . "$work/second")
 
 # What the build prints is kept in a log; on a difference, diffoscope's
 # account of it is shown.

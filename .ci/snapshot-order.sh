@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d /tmp/odd-pair-snapshot-order.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 clone=$work/odd-pair
-git clone -q . "$clone"
+git clone -q --no-hardlinks . "$clone"
 cd "$clone"
 export LC_ALL=C GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=ci GIT_AUTHOR_EMAIL=ci@odd-pair.invalid \
   GIT_COMMITTER_NAME=ci GIT_COMMITTER_EMAIL=ci@odd-pair.invalid
