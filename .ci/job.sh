@@ -256,6 +256,9 @@ run_job() {
     autopkgtest | buildrequires | no-tests | skips)
       echo "the packages' case $1, on a fresh bare Debian $host"
       bash .ci/recipes.sh case "$1" "$ci/bare/$host" "$artifacts" "$topdir" ;;
+    proof)
+      echo "find_odd_pair proved by CBMC for every list of 1 to 16 values, and each fault put into it failing the proof, on a fresh bare Debian trixie"
+      bash .ci/recipes.sh proof "$ci/bare/trixie" ;;
     bench)
       echo "the benchmarks, each run once at the smallest size (no timing is checked)"
       workflow bench

@@ -10,7 +10,7 @@ AFTER_FIRST := records cut programs packages $(UNTAGGED) reproducible fedora ope
   distributions bench autopkgtest buildrequires no-tests skips
 PRESET_JOBS := dev sanitize optimised $(addprefix platform-,$(PLATFORMS)) bench lint
 JOBS := $(sort $(PRESET_JOBS) first snapshot-order unprivileged $(AFTER_FIRST) bare-trixie bare-bookworm \
-  $(addprefix recipe-,$(RECIPES)) format shellcheck presets)
+  $(addprefix recipe-,$(RECIPES)) proof format shellcheck presets)
 
 .PHONY: all $(JOBS)
 all: $(JOBS)
@@ -21,4 +21,5 @@ $(AFTER_FIRST): first
 $(addprefix recipe-,$(filter %-trixie,$(RECIPES))): bare-trixie
 $(addprefix recipe-,$(filter %-bookworm,$(RECIPES))): bare-bookworm
 autopkgtest buildrequires no-tests skips: bare-$(HOST)
+proof: bare-trixie
 presets: $(PRESET_JOBS) first

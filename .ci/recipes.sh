@@ -17,6 +17,8 @@
 #   all, cannot show it; and the test suite, as the README's Testing recipe
 #   builds it but without strace, in which ctest shows the test cli, and it
 #   alone, as skipped.
+# And on a bare Debian 13, whatever the host's release, the proof of the
+# finder, tests/proof.bats, with CBMC, which Debian 12 does not package.
 #
 # A root made once for each release, BASE, with `debootstrap
 # --variant=minbase`, from the mirror of this machine's own release in its
@@ -30,15 +32,16 @@
 #   .ci/recipes.sh bare SUITE BASE          (SUITE: trixie or bookworm)
 #   .ci/recipes.sh recipe NAME BASE
 #   .ci/recipes.sh case NAME BASE ARTIFACTS TOPDIR
+#   .ci/recipes.sh proof BASE               (BASE: a bare Debian 13)
 #
 # TOPDIR is the %_topdir of the first build's RPMs, where the RPMs without
 # their test suite are built too: debugedit's build ID follows its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ((EUID == 0)) || { echo "recipes.sh: run it as root, to make and enter the bare systems" >&2; exit 2; }
-usage="usage: recipes.sh bare SUITE BASE | recipes.sh recipe NAME BASE | recipes.sh case NAME BASE ARTIFACTS TOPDIR"
+usage="usage: recipes.sh bare SUITE BASE | recipes.sh recipe NAME BASE | recipes.sh case NAME BASE ARTIFACTS TOPDIR | recipes.sh proof BASE"
 case ${1-}/$# in
-  bare/3 | recipe/3 | case/5) ;;
+  bare/3 | recipe/3 | case/5 | proof/2) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
@@ -271,8 +274,24 @@ case_skips() {
   leave
 }
 
-suite=$(sed -n 's/^VERSION_CODENAME=//p' "${3-}/etc/os-release" 2>/dev/null || true)
+# proof: tests/proof.bats, where Debian 13 has cbmc, which Debian 12 has not.
+proof() {
+  echo "== the proof of find_odd_pair by CBMC, that its faults fail it, in a bare Debian $suite"
+  enter proof
+  as root 'apt-get update' 'apt-get install --no-install-recommends cbmc cadical g++ bats'
+  as newcomer 'bats tests/proof.bats'
+  echo "ok: $(grep -c '^ok ' "$log") of tests/proof.bats's cases passed"
+  leave
+}
+
+given_base=${3-}
+[[ $1 != proof ]] || given_base=$2
+suite=$(sed -n 's/^VERSION_CODENAME=//p' "$given_base/etc/os-release" 2>/dev/null || true)
 case $1 in
+  proof)
+    [[ $suite == trixie ]] || { echo "recipes.sh: ${2-} is not a bare Debian trixie, which has cbmc" >&2; exit 2; }
+    base=$2
+    proof ;;
   bare) bare "$2" "$3" ;;
   recipe)
     [[ -n $suite ]] || { echo "recipes.sh: $3 is no bare Debian that recipes.sh bare made" >&2; exit 2; }
