@@ -90,8 +90,11 @@ rebuilt() {
     "$artifacts"/odd-pair-*.src.rpm >"$ci/$name.log" 2>&1 ||
     { tail -40 "$ci/$name.log"; fail "the source RPM does not build as $name"; }
   compiled_with "$ci/$name.log" "$(rpmbuild --load "$macros" "$@" --eval '%{build_cxxflags}')"
-  grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$ci/$name.log" ||
-    [[ " $* " == *" --without check "* ]] || fail "as $name, the build's %check did not pass the test suite"
+}
+# suite_passed NAME: the build's %check ran the test suite, and it passed.
+suite_passed() {
+  grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$ci/$1.log" ||
+    fail "as $1, the build's %check did not pass the test suite"
 }
 
 # run_job JOB: the job's own work; what each says it checks is its first
@@ -212,6 +215,7 @@ run_job() {
     fedora)
       echo "the source RPM rebuilt as Fedora builds it, with 2 CPUs, in a model of its configuration"
       rebuilt fedora .ci/fedora.macros --define "_smp_build_ncpus 2"
+      suite_passed fedora
       local command jobs rpm_release
       for command in 'cmake --build redhat-linux-build' 'ctest --test-dir redhat-linux-build'; do
         jobs=$(grep -m1 "^+ $command" "$ci/fedora.log" | grep -oE -- ' -j ?[0-9]*' | tr -d ' ' | paste -sd ' ')
@@ -225,6 +229,7 @@ run_job() {
     opensuse)
       echo "the source RPM rebuilt as openSUSE builds it, in a model of its configuration"
       rebuilt opensuse .ci/opensuse.macros
+      suite_passed opensuse
       rpm -qpl "$ci"/opensuse/RPMS/*/odd-pair-[0-9]*.rpm | grep -x /usr/share/doc/packages/odd-pair/README.md >/dev/null ||
         fail "openSUSE's build puts the README elsewhere than its doc folder"
       echo "as openSUSE: the README in /usr/share/doc/packages/odd-pair; the test suite passed"
