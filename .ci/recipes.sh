@@ -284,22 +284,21 @@ proof() {
   leave
 }
 
-given_base=${3-}
-[[ $1 != proof ]] || given_base=$2
-suite=$(sed -n 's/^VERSION_CODENAME=//p' "$given_base/etc/os-release" 2>/dev/null || true)
+# codename BASE: the release of the bare Debian in BASE, or nothing.
+codename() { sed -n 's/^VERSION_CODENAME=//p' "$1/etc/os-release" 2>/dev/null || true; }
 case $1 in
-  proof)
-    [[ $suite == trixie ]] || { echo "recipes.sh: ${2-} is not a bare Debian trixie, which has cbmc" >&2; exit 2; }
-    base=$2
-    proof ;;
   bare) bare "$2" "$3" ;;
   recipe)
+    base=$3 suite=$(codename "$3")
     [[ -n $suite ]] || { echo "recipes.sh: $3 is no bare Debian that recipes.sh bare made" >&2; exit 2; }
-    base=$3
     recipe "$2" ;;
   case)
+    base=$3 suite=$(codename "$3") artifacts=$(realpath "$4") topdir=$5
     [[ $suite == "$host" ]] || { echo "recipes.sh: $3 is not a bare Debian $host, the host's release" >&2; exit 2; }
-    base=$3 artifacts=$(realpath "$4") topdir=$5
     [[ $(type -t "case_${2//-/_}") == function ]] || { echo "recipes.sh: no case \"$2\"" >&2; exit 2; }
     "case_${2//-/_}" ;;
+  proof)
+    base=$2 suite=$(codename "$2")
+    [[ $suite == trixie ]] || { echo "recipes.sh: $2 is not a bare Debian trixie, which has cbmc" >&2; exit 2; }
+    proof ;;
 esac
